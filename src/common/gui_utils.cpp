@@ -1,0 +1,41 @@
+#include "gui_utils.h"
+
+#include <QColor>
+#include <QImage>
+
+namespace tramola {
+
+bool is_hex_color(const QString& text) {
+    if (text.size() != 7 || text[0] != QLatin1Char('#'))
+        return false;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+QPixmap create_color_square_pixmap(const QString& color_hex, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(is_hex_color(color_hex) ? QColor(color_hex) : QColor(Qt::transparent));
+    return pixmap;
+}
+
+QIcon asset_icon(const QString& name, bool mirror_horizontally, bool mirror_vertically) {
+    const QString path = QStringLiteral(":/assets/") + name;
+    if (!mirror_horizontally && !mirror_vertically)
+        return QIcon(path);
+    const QImage image(path);
+    return QIcon(QPixmap::fromImage(image.mirrored(mirror_horizontally, mirror_vertically)));
+}
+
+QString link_button_style(int font_px) {
+    return QStringLiteral("QPushButton { border: none; background: transparent;"
+                          " text-decoration: underline; font-size: %1px; }")
+        .arg(font_px);
+}
+
+} // namespace tramola

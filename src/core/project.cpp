@@ -1,0 +1,294 @@
+#include "project.h"
+
+#include "project_io.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <simdjson.h>
+
+#include <algorithm>
+
+namespace tramola {
+
+// ---- record helpers ------------------------------------------------------------------------
+
+void MasterTrain::build_stop_map() {
+    QHash<int, qsizetype> map;
+    map.reserve(stops.size());
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (stops[i].stop_idx && !map.contains(*stops[i].stop_idx))
+            map.insert(*stops[i].stop_idx, i);
+    _stop_map = std::move(map);
+}
+
+void MasterTrain::refresh_stop_map() {
+    if (_stop_map)
+        build_stop_map();
+}
+
+Stop* MasterTrain::stop_by_idx(int stop_idx) {
+    return const_cast<Stop*>(std::as_const(*this).stop_by_idx(stop_idx));
+}
+
+const Stop* MasterTrain::stop_by_idx(int stop_idx) const {
+    if (_stop_map) {
+        auto it = _stop_map->constFind(stop_idx);
+        if (it == _stop_map->constEnd() || *it >= stops.size())
+            return nullptr;
+        const Stop& s = stops[*it];
+        return s.stop_idx == stop_idx ? &s : nullptr;
+    }
+    for (const Stop& s : stops)
+        if (s.stop_idx == stop_idx)
+            return &s;
+    return nullptr;
+}
+
+OptString& CalendarPeriod::weekday(int day) {
+    return const_cast<OptString&>(std::as_const(*this).weekday(day));
+}
+
+const OptString& CalendarPeriod::weekday(int day) const {
+    switch (day) {
+    case 0: return sunday;
+    case 1: return monday;
+    case 2: return tuesday;
+    case 3: return wednesday;
+    case 4: return thursday;
+    case 5: return friday;
+    default: return saturday;
+    }
+}
+
+namespace {
+template <class T> T* find_in(OrderedMap<T>& map, const QString& id) {
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : &it.value();
+}
+template <class T> const T* find_in(const OrderedMap<T>& map, const QString& id) {
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : &it->second;
+}
+} // namespace
+
+Route* TramolaProject::route(const QString& id) { return find_in(routes, id); }
+const Route* TramolaProject::route(const QString& id) const { return find_in(routes, id); }
+Diagram* TramolaProject::diagram(const QString& id) { return find_in(diagrams, id); }
+const Diagram* TramolaProject::diagram(const QString& id) const { return find_in(diagrams, id); }
+Line* TramolaProject::line(const QString& id) { return find_in(lines, id); }
+const Line* TramolaProject::line(const QString& id) const { return find_in(lines, id); }
+Station* TramolaProject::station(const QString& id) { return find_in(stations, id); }
+const Station* TramolaProject::station(const QString& id) const { return find_in(stations, id); }
+TrainType* TramolaProject::train_type(const QString& id) { return find_in(train_types, id); }
+const TrainType* TramolaProject::train_type(const QString& id) const {
+    return find_in(train_types, id);
+}
+
+QString SchemaVersionError::box_title() { return QStringLiteral("エラー"); }
+
+QString SchemaVersionError::box_text() {
+    return QStringLiteral("このプロジェクトファイルは現在ご利用の本アプリケーションより新しいバージョンで"
+                          "作成されたものです。\n"
+                          "このファイルを編集するには本アプリケーションを新しいバージョンに更新して"
+                          "ください。");
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+namespace {
+
+bool is_compressed_path(const QString& path) {
+    return path.toLower().endsWith(QLatin1String(".trmd"));
+}
+
+// What the loader does once the plain JSON text is in memory (with SIMDJSON_PADDING spare
+// bytes after `length`).
+TramolaProject project_from_buffer(const char* data, size_t length) {
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+        throw ProjectLoadError("unexpected UTF-8 byte-order mark at the start of the file");
+    simdjson::dom::parser parser;
+    if (parser.allocate(length, 256) != simdjson::SUCCESS)
+        throw ProjectLoadError("not enough memory to read the file");
+    simdjson::dom::element root;
+    const auto error = parser.parse(data, length, false).get(root);
+    if (error) {
+        if (error == simdjson::DEPTH_ERROR)
+            throw ProjectLoadError("the JSON text is nested too deeply");
+        if (error == simdjson::UTF8_ERROR)
+            throw ProjectLoadError("the file is not valid UTF-8 text");
+        if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE)
+            throw ProjectLoadError("the file holds a number that cannot be read");
+        throw ProjectLoadError(std::string("the file is not valid JSON: ") +
+                               simdjson::error_message(error));
+    }
+    const QString version = schema_version_of(root);
+    if (is_newer_schema_version(version, QString::fromLatin1(PROJECT_SCHEMA_VERSION)))
+        throw SchemaVersionError();
+    TramolaProject p = project_from_dom(root);
+
+    // _diagram_ids, in diagrams_order, of the masters that each diagram holds.
+    for (const QString& route_id : p.routes_order) {
+        Route& r = p.routes[route_id];
+        for (auto* masters : {&r.inbound_trains, &r.outbound_trains})
+            for (auto it = masters->begin(); it != masters->end(); ++it)
+                it.value()._diagram_ids.clear();
+        for (const QString& diagram_id : p.diagrams_order) {
+            auto entry = r.trains_by_diagram.find(diagram_id);
+            if (entry == r.trains_by_diagram.end())
+                continue;
+            for (const char* dir : {DIRECTION_INBOUND, DIRECTION_OUTBOUND}) {
+                const QString direction = QString::fromLatin1(dir);
+                auto& masters = r.master_trains(direction);
+                for (const auto& [train_id, t] : entry->second.trains(direction)) {
+                    auto m = masters.find(train_id);
+                    if (m != masters.end() && !m->second._diagram_ids.contains(diagram_id))
+                        m.value()._diagram_ids.append(diagram_id);
+                }
+            }
+        }
+    }
+
+    // A last stop keeps its time in departure_time unless its station shows arrivals.
+    for (auto rit = p.routes.begin(); rit != p.routes.end(); ++rit) {
+        for (auto* masters : {&rit.value().inbound_trains, &rit.value().outbound_trains}) {
+            for (auto it = masters->begin(); it != masters->end(); ++it) {
+                QList<Stop>& stops = it.value().stops;
+                if (stops.isEmpty())
+                    continue;
+                Stop& last = stops.last();
+                if (last.departure_time)
+                    continue;
+                const Station* st = p.station(last.station_id);
+                if (!(st && st->show_arrival_time))
+                    last.departure_time = last.arrival_time;
+            }
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+TramolaProject project_from_json_text(std::string_view text) {
+    std::string padded(text);
+    padded.append(simdjson::SIMDJSON_PADDING, '\0');
+    return project_from_buffer(padded.data(), text.size());
+}
+
+TramolaProject load_project(const QString& filepath) {
+    QFileInfo info(filepath);
+    if (filepath.isEmpty() || !info.exists())
+        throw ProjectFileNotFoundError("Project file not found: " + filepath.toStdString());
+    QFile file(filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ProjectLoadError(file.errorString().toStdString());
+    const qint64 size = file.size();
+    std::string raw;
+    raw.resize(size_t(size) + simdjson::SIMDJSON_PADDING);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(raw.data() + got, size - got);
+        if (n <= 0)
+            throw ProjectLoadError(file.errorString().toStdString());
+        got += n;
+    }
+    if (is_compressed_path(filepath)) {
+        const std::string text = gzip_decompress(std::string_view(raw.data(), size_t(size)),
+                                                 simdjson::SIMDJSON_PADDING);
+        return project_from_buffer(text.data(), text.size() - simdjson::SIMDJSON_PADDING);
+    }
+    return project_from_buffer(raw.data(), size_t(size));
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+Json TramolaProject::to_dict() const { return Json::parse(project_to_text(*this, false)); }
+
+void TramolaProject::save_project(const QString& filepath) const {
+    const bool compressed = is_compressed_path(filepath);
+    std::string text = project_to_text(*this, !compressed);
+    if (compressed) {
+        QString name = QFileInfo(filepath).fileName();
+        if (name.endsWith(QLatin1String(".gz")))
+            name.chop(3);
+        auto encoder = QStringEncoder(QStringConverter::Latin1);
+        QByteArray latin1 = encoder(name);
+        if (encoder.hasError())
+            latin1.clear();
+        bool representable = true;
+        for (QChar c : name)
+            representable = representable && c.unicode() < 256;
+        if (!representable)
+            latin1.clear();
+        text = gzip_compress(text, latin1, quint32(QDateTime::currentSecsSinceEpoch()));
+    }
+    // Written beside the target and renamed over it: a failed save leaves the old file whole.
+    QSaveFile file(filepath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ProjectSaveError(file.errorString().toStdString());
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        const std::string why = file.errorString().toStdString();
+        file.cancelWriting();
+        throw ProjectSaveError(why);
+    }
+    if (!file.commit())
+        throw ProjectSaveError(file.errorString().toStdString());
+}
+
+void save_project(const TramolaProject& project, const QString& filepath) {
+    project.save_project(filepath);
+}
+
+// ---- schema versions and identifiers -------------------------------------------------------
+
+namespace {
+// Whole decimal integers with optional blanks and sign; nullopt for anything else.
+std::optional<QList<qint64>> version_parts(const QString& version) {
+    QList<qint64> parts;
+    for (const QString& raw : version.split(QLatin1Char('.'))) {
+        QString p = raw.trimmed();
+        bool negative = false;
+        if (p.startsWith(QLatin1Char('+')) || p.startsWith(QLatin1Char('-'))) {
+            negative = p.startsWith(QLatin1Char('-'));
+            p.remove(0, 1);
+        }
+        if (p.isEmpty())
+            return std::nullopt;
+        qint64 v = 0;
+        for (QChar c : p) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            if (v > (INT64_MAX - 9) / 10)
+                return std::nullopt;
+            v = v * 10 + (c.unicode() - '0');
+        }
+        parts.append(negative ? -v : v);
+    }
+    return parts;
+}
+} // namespace
+
+bool is_newer_schema_version(const QString& file_version, const QString& current_version) {
+    const auto a = version_parts(file_version);
+    const auto b = version_parts(current_version);
+    if (!a || !b)
+        return false;
+    return std::lexicographical_compare(b->begin(), b->end(), a->begin(), a->end());
+}
+
+QString generate_random_id(int id_length) {
+    static const char alphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString id;
+    id.reserve(qMax(0, id_length));
+    auto* rng = QRandomGenerator::global();
+    for (int i = 0; i < id_length; ++i)
+        id.append(QLatin1Char(alphabet[rng->bounded(62)]));
+    return id;
+}
+
+} // namespace tramola

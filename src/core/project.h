@@ -1,0 +1,324 @@
+#pragma once
+
+#include "ordered_map.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tramola {
+
+using Json = nlohmann::ordered_json;
+using OptString = std::optional<QString>;
+using OptInt = std::optional<int>;
+
+inline constexpr const char* PROJECT_SCHEMA_VERSION = "2026.09.001";
+
+inline constexpr const char* DIRECTION_OUTBOUND = "outbound";
+inline constexpr const char* DIRECTION_INBOUND = "inbound";
+// "inbound" selects the inbound members; every other value the outbound ones.
+inline bool is_inbound(const QString& direction) { return direction == QLatin1String("inbound"); }
+
+// Every record keeps the members it was read with that it does not model in `extra`
+// (an object, in file order); they are written back after the record's own members.
+
+struct ProjectMetadata {
+    OptString railroad_name = QString();
+    OptString description = QString();
+    OptString license_text = QString();
+    OptString project_schema_version = QString::fromLatin1(PROJECT_SCHEMA_VERSION);
+    Json extra = Json::object();
+};
+
+struct LineStation {
+    QString station_id;
+    OptString station_number;
+    OptString inbound_main_track;
+    OptString outbound_main_track;
+    OptInt absolute_standard_running_time;
+    Json extra = Json::object();
+};
+
+struct Line {
+    QString line_id;
+    QString line_name;
+    QString line_color = QStringLiteral("#333333");
+    OptString line_symbol;
+    bool inbound_direction_is_forward_direction = true;
+    QList<LineStation> station_list;
+    Json extra = Json::object();
+};
+
+struct Track {
+    QString track_id;
+    QString track_name;
+    QString track_short_name;
+    Json extra = Json::object();
+};
+
+struct Station {
+    QString station_id;
+    QString station_name;
+    QString station_name_kana;
+    OptString station_initial;
+    bool is_major_station = false;
+    bool is_signal_station = false;
+    bool show_arrival_time = false;
+    bool show_track_name = false;
+    OrderedMap<Track> tracks;
+    QStringList tracks_order; // memory only
+    Json extra = Json::object();
+};
+
+struct LineSegment {
+    QString segment_id;
+    QString line_id;
+    QString start_station;
+    QString end_station;
+    Json extra = Json::object();
+};
+
+struct Stop {
+    QString segment_id;
+    QString station_id;
+    OptString track_id;
+    OptString arrival_time;
+    OptString departure_time;
+    // Absent reads as 1 in the grid but as passing in the running-time computation.
+    OptInt stop_type;
+    OptInt stop_idx; // memory only
+    Json extra = Json::object();
+
+    int stop_type_or_default() const { return stop_type.value_or(1); }
+};
+
+struct MasterTrain {
+    QString train_number;
+    OptString train_type_id;
+    OptInt named_train_number;
+    QString note;
+    QList<Stop> stops;
+    QStringList _diagram_ids; // memory only, ordered by diagrams_order
+    // memory only: stop_idx -> position in `stops`; present once the grid has indexed the train
+    std::optional<QHash<int, qsizetype>> _stop_map;
+    Json extra = Json::object();
+
+    // Re-indexes `_stop_map` after `stops` changed; does nothing while the train has none.
+    void refresh_stop_map();
+    void build_stop_map();
+    Stop* stop_by_idx(int stop_idx);
+    const Stop* stop_by_idx(int stop_idx) const;
+};
+
+struct OperationAssignment {
+    OptString operation_id;
+    bool formation_is_reversed = false;
+    Json extra = Json::object();
+};
+
+struct SubsequentTrainLink {
+    QString route_id;
+    QString direction = QString::fromLatin1(DIRECTION_OUTBOUND);
+    OptString train_id;
+    Json extra = Json::object();
+};
+
+struct DiagramTrain {
+    QString train_id;
+    QList<OperationAssignment> operations;
+    OptInt car_count;
+    OptString destination;
+    QList<SubsequentTrainLink> subsequent_trains;
+    bool to_be_saved = true; // memory only
+    Json extra = Json::object();
+};
+
+struct RouteDiagramTrains {
+    OrderedMap<DiagramTrain> inbound_trains;
+    QStringList inbound_trains_order; // memory only
+    OrderedMap<DiagramTrain> outbound_trains;
+    QStringList outbound_trains_order; // memory only
+    Json extra = Json::object();
+
+    OrderedMap<DiagramTrain>& trains(const QString& direction) {
+        return is_inbound(direction) ? inbound_trains : outbound_trains;
+    }
+    const OrderedMap<DiagramTrain>& trains(const QString& direction) const {
+        return is_inbound(direction) ? inbound_trains : outbound_trains;
+    }
+    QStringList& order(const QString& direction) {
+        return is_inbound(direction) ? inbound_trains_order : outbound_trains_order;
+    }
+    const QStringList& order(const QString& direction) const {
+        return is_inbound(direction) ? inbound_trains_order : outbound_trains_order;
+    }
+};
+
+struct Route {
+    QString route_id;
+    QString route_name;
+    QList<LineSegment> line_segments;
+    OrderedMap<MasterTrain> inbound_trains;
+    OrderedMap<MasterTrain> outbound_trains;
+    OrderedMap<RouteDiagramTrains> trains_by_diagram;
+    Json extra = Json::object();
+
+    OrderedMap<MasterTrain>& master_trains(const QString& direction) {
+        return is_inbound(direction) ? inbound_trains : outbound_trains;
+    }
+    const OrderedMap<MasterTrain>& master_trains(const QString& direction) const {
+        return is_inbound(direction) ? inbound_trains : outbound_trains;
+    }
+};
+
+struct TrainType {
+    QString train_type_id;
+    QString train_type_name;
+    QString train_type_short_name;
+    OptString train_name;
+    bool is_in_service = true;
+    QString main_color = QStringLiteral("#333333");
+    QString background_color = QStringLiteral("#ffffff");
+    QString line_weight = QStringLiteral("normal");
+    QString line_style = QStringLiteral("solid");
+    Json extra = Json::object();
+};
+
+struct TemporaryStabling {
+    QString stabled_location;
+    QString start_time;
+    QString end_time;
+    bool formations_can_changed = false;
+    QString note;
+    Json extra = Json::object();
+};
+
+struct VehicleOperation {
+    QString operation_number = QStringLiteral("新しい運用");
+    int car_count = 0;
+    int min_car_count = 0;
+    int max_car_count = 0;
+    QString main_color = QStringLiteral("#ffffff");
+    QString start_location;
+    OptString start_track;
+    OptString start_time;
+    QString end_location;
+    OptString end_track;
+    OptString end_time;
+    QString note;
+    QList<TemporaryStabling> temporary_stabling_events;
+    Json extra = Json::object();
+};
+
+struct OperationGroup {
+    QString operation_group_id;
+    QString operation_group_name = QStringLiteral("新しい運用グループ");
+    QString main_color = QStringLiteral("#ffffff");
+    QStringList operations;
+    Json extra = Json::object();
+};
+
+struct Diagram {
+    QString diagram_id;
+    QString diagram_name;
+    QString diagram_initial;
+    QString background_color = QStringLiteral("#cccccc");
+    OrderedMap<VehicleOperation> operations;
+    OrderedMap<OperationGroup> operation_groups;
+    QStringList operation_groups_order; // memory only
+    Json extra = Json::object();
+};
+
+struct CalendarPeriod {
+    OptString start_date;
+    OptString end_date;
+    OptString sunday;
+    OptString monday;
+    OptString tuesday;
+    OptString wednesday;
+    OptString thursday;
+    OptString friday;
+    OptString saturday;
+    Json extra = Json::object();
+
+    // 0 = Sunday ... 6 = Saturday
+    OptString& weekday(int day);
+    const OptString& weekday(int day) const;
+};
+
+class TramolaProject {
+public:
+    TramolaProject() = default;
+
+    ProjectMetadata metadata;
+    OrderedMap<Line> lines;
+    QStringList lines_order;
+    OrderedMap<Station> stations;
+    OrderedMap<Route> routes;
+    QStringList routes_order;
+    OrderedMap<TrainType> train_types;
+    QStringList train_types_order;
+    OrderedMap<Diagram> diagrams;
+    QStringList diagrams_order;
+    QList<CalendarPeriod> calendar_periods;
+    OrderedMap<QString> date_exceptions;
+
+    // Lookups for transient use: the pointer is valid until its map changes.
+    Route* route(const QString& id);
+    const Route* route(const QString& id) const;
+    Diagram* diagram(const QString& id);
+    const Diagram* diagram(const QString& id) const;
+    Line* line(const QString& id);
+    const Line* line(const QString& id) const;
+    Station* station(const QString& id);
+    const Station* station(const QString& id) const;
+    TrainType* train_type(const QString& id);
+    const TrainType* train_type(const QString& id) const;
+
+    // The file content as a JSON value (what save_project writes).
+    Json to_dict() const;
+    // Writes the project; throws ProjectSaveError. The project itself never changes.
+    void save_project(const QString& filepath) const;
+};
+
+// A load or save failure; what() is the description shown to the user.
+class ProjectError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString message() const { return QString::fromUtf8(what()); }
+};
+class ProjectFileNotFoundError : public ProjectError {
+public:
+    using ProjectError::ProjectError;
+};
+class ProjectLoadError : public ProjectError {
+public:
+    using ProjectError::ProjectError;
+};
+class ProjectSaveError : public ProjectError {
+public:
+    using ProjectError::ProjectError;
+};
+// The file was made by a newer program. The caller shows the critical box
+// (box_title, box_text) without a parent window, then nothing more.
+class SchemaVersionError : public ProjectError {
+public:
+    SchemaVersionError() : ProjectError("Incompatible project schema version") {}
+    static QString box_title();
+    static QString box_text();
+};
+
+TramolaProject load_project(const QString& filepath);
+void save_project(const TramolaProject& project, const QString& filepath);
+// Parses file content already in memory (UTF-8 JSON text); throws ProjectLoadError.
+TramolaProject project_from_json_text(std::string_view text);
+
+bool is_newer_schema_version(const QString& file_version, const QString& current_version);
+QString generate_random_id(int id_length = 16);
+
+} // namespace tramola

@@ -1,0 +1,197 @@
+#include "diagram/chart_rows.h"
+
+#include <QStringView>
+
+#include <cstdlib>
+
+namespace tramola {
+
+namespace {
+
+// First position of a station in a line's station list, or -1.
+qsizetype station_position(const QList<LineStation>& list, const QString& station_id) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].station_id == station_id)
+            return i;
+    }
+    return -1;
+}
+
+ChartResult route_rows(const TramolaProject& project, const OptString& route_id, double scale_y) {
+    ChartRows rows;
+    if (!route_id)
+        return rows;
+    const auto route_it = project.routes.find(*route_id);
+    if (route_it == project.routes.end())
+        return rows;
+    qint64 accumulated = 0;
+    for (const LineSegment& segment : route_it->second.line_segments) {
+        const auto line_it = project.lines.find(segment.line_id);
+        if (line_it == project.lines.end())
+            continue;
+        const QList<LineStation>& list = line_it->second.station_list;
+        const qsizetype start = station_position(list, segment.start_station);
+        const qsizetype end = station_position(list, segment.end_station);
+        if (start < 0 || end < 0)
+            continue;
+        const OptInt start_abs = list[start].absolute_standard_running_time;
+        const OptInt end_abs = list[end].absolute_standard_running_time;
+        if (!start_abs || !end_abs)
+            return std::nullopt;
+        const qsizetype step = start <= end ? 1 : -1;
+        for (qsizetype i = start;; i += step) {
+            const LineStation& entry = list[i];
+            if (!entry.absolute_standard_running_time)
+                return std::nullopt;
+            const qint64 rel =
+                accumulated + std::llabs(qint64(*entry.absolute_standard_running_time) - *start_abs);
+            ChartRow row;
+            row.station_id = entry.station_id;
+            row.station_name = chart_station_name(project, entry.station_id);
+            row.y = CHART_TOP + double(rel) * scale_y;
+            row.segment_id = segment.segment_id;
+            row.rel_time = rel;
+            rows.append(std::move(row));
+            if (i == end)
+                break;
+        }
+        accumulated += std::llabs(qint64(*end_abs) - *start_abs);
+    }
+    return rows;
+}
+
+ChartResult line_rows(const TramolaProject& project, const QString& line_id, double scale_y) {
+    ChartRows rows;
+    const auto line_it = project.lines.find(line_id);
+    if (line_it == project.lines.end())
+        return rows;
+    for (const LineStation& entry : line_it->second.station_list) {
+        if (!entry.absolute_standard_running_time)
+            return std::nullopt;
+        ChartRow row;
+        row.station_id = entry.station_id;
+        row.station_name = chart_station_name(project, entry.station_id);
+        row.y = CHART_TOP + double(*entry.absolute_standard_running_time) * scale_y;
+        row.abs_time = *entry.absolute_standard_running_time;
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// A whole decimal number with optional surrounding blanks and one leading sign.
+std::optional<qint64> read_time_part(QStringView part) {
+    part = part.trimmed();
+    bool negative = false;
+    if (!part.isEmpty() && (part.front() == u'+' || part.front() == u'-')) {
+        negative = part.front() == u'-';
+        part = part.mid(1);
+    }
+    if (part.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : part) {
+        if (c.category() != QChar::Number_DecimalDigit)
+            return std::nullopt;
+        value = value * 10 + c.digitValue();
+        // Refuse what would overflow once turned into seconds.
+        if (value > 1'000'000'000'000LL)
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+bool is_hex_color(const QString& text) {
+    if (text.size() != 7 || text.front() != u'#')
+        return false;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+                         (c >= u'A' && c <= u'F');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+const TrainType* find_train_type(const TramolaProject& project, const OptString& train_type_id) {
+    if (!train_type_id || train_type_id->isEmpty())
+        return nullptr;
+    const auto it = project.train_types.find(*train_type_id);
+    return it == project.train_types.end() ? nullptr : &it->second;
+}
+
+const QColor& default_train_color() {
+    static const QColor color(0x33, 0x33, 0x33);
+    return color;
+}
+
+} // namespace
+
+ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarget& target,
+                               const OptString& route_id, double scale_y) {
+    if (target.is_route())
+        return route_rows(project, route_id, scale_y);
+    return line_rows(project, target.line_id, scale_y);
+}
+
+std::optional<qint64> chart_time_seconds(const OptString& text) {
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QStringView view(*text);
+    const qsizetype first = view.indexOf(u':');
+    if (first < 0)
+        return std::nullopt;
+    qsizetype second = view.indexOf(u':', first + 1);
+    const auto hours = read_time_part(view.first(first));
+    const auto minutes =
+        read_time_part(view.sliced(first + 1, (second < 0 ? view.size() : second) - first - 1));
+    std::optional<qint64> seconds = 0;
+    if (second >= 0) {
+        const qsizetype third = view.indexOf(u':', second + 1);
+        seconds = read_time_part(
+            view.sliced(second + 1, (third < 0 ? view.size() : third) - second - 1));
+    }
+    if (!hours || !minutes || !seconds)
+        return std::nullopt;
+    return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+QColor train_color(const TramolaProject& project, const OptString& train_type_id) {
+    const TrainType* type = find_train_type(project, train_type_id);
+    if (!type || !is_hex_color(type->main_color))
+        return default_train_color();
+    return QColor(type->main_color);
+}
+
+QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style) {
+    QPen pen(is_hex_color(color) ? QColor(color) : default_train_color());
+    if (line_weight == u"thin")
+        pen.setWidthF(1.0);
+    else if (line_weight == u"bold")
+        pen.setWidthF(3.0);
+    else
+        pen.setWidthF(2.0);
+    if (line_style == u"dashed")
+        pen.setStyle(Qt::DashLine);
+    else if (line_style == u"dotted")
+        pen.setStyle(Qt::DotLine);
+    else
+        pen.setStyle(Qt::SolidLine);
+    return pen;
+}
+
+QPen train_pen(const TramolaProject& project, const OptString& train_type_id) {
+    const TrainType* type = find_train_type(project, train_type_id);
+    if (!type)
+        return line_pen(QString(), QString(), QString());
+    return line_pen(type->main_color, type->line_weight, type->line_style);
+}
+
+QString chart_station_name(const TramolaProject& project, const QString& station_id) {
+    const auto it = project.stations.find(station_id);
+    if (it == project.stations.end() || it->second.station_name.isEmpty())
+        return station_id;
+    return it->second.station_name;
+}
+
+} // namespace tramola

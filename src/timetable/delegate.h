@@ -1,0 +1,53 @@
+#pragma once
+
+// Draws the timetable grid's cells, opens the pickers on clicks and provides the one-line
+// editor of the typed cells (Enter commits and moves one row down).
+
+#include <QStyledItemDelegate>
+
+namespace tramola {
+
+class TimetableModel;
+
+class TimetableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int TRACK_BOX_WIDTH = 15;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    void _show_subsequent_train_dialog(const QModelIndex& index, TimetableModel* model,
+                                       QWidget* widget);
+    void _show_train_type_menu(const QModelIndex& index, TimetableModel* model, QWidget* widget);
+    void _show_operation_picker_menu(const QModelIndex& index, TimetableModel* model,
+                                     QWidget* widget);
+    void _show_diagram_picker_menu(const QModelIndex& index, TimetableModel* model,
+                                   QWidget* widget);
+    void _show_note_popup(const QModelIndex& index, TimetableModel* model, QWidget* widget);
+    bool _is_track_editable(const QModelIndex& index, const TimetableModel* model) const;
+    void _show_track_menu(const QModelIndex& index, TimetableModel* model, QWidget* widget);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+    QString _get_placeholder_symbol(const QModelIndex& index) const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    void paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index, const TimetableModel* model) const;
+};
+
+} // namespace tramola

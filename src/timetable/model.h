@@ -1,0 +1,182 @@
+#pragma once
+
+// The table model behind the timetable grid of one route, direction and diagram: one column
+// per train, seven attribute rows, the station rows and two footer rows.
+
+#include "core/events.h"
+#include "core/project.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tramola {
+
+class HistoryManager;
+
+// One stop position of the grid's stop sequence (a junction station holds two).
+struct StopConfig {
+    QString segment_id;
+    QString station_id;
+    QString line_id;
+    // "outbound" when the segment, as travelled by this grid, runs in its line's station order.
+    QString direction;
+    OptString track_id; // the position's main track
+    bool is_segment_start = false;
+    bool is_segment_end = false;
+};
+
+// One station row of the grid.
+struct StationRow {
+    QString name; // station name + " [発]" / " [着]", or the bare name
+    int stop_idx = 0;
+    QString type; // "dep" or "arr"
+    QString line_color;
+
+    bool is_arrival() const { return type == QLatin1String("arr"); }
+};
+
+class TimetableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        TrackIdRole = Qt::UserRole + 100,
+        StopTypeRole = Qt::UserRole + 101,
+    };
+
+    static constexpr int PLACEHOLDER_COUNT = 20;
+
+    // The project lives as long as the window; a load replaces its content (or the window
+    // assigns `project`), after which update_data must run.
+    explicit TimetableModel(TramolaProject* project, HistoryManager* history_manager = nullptr,
+                            QObject* parent = nullptr);
+
+    TramolaProject* project;
+    // Empty when unset (before the first update_data, or when the window has no selection).
+    QString route_id;
+    QString diagram_id;
+    QString direction = QString::fromLatin1(DIRECTION_OUTBOUND);
+    const QStringList row_headers;
+    QList<StationRow> station_rows;
+    QStringList full_stop_sequence;
+    QList<StopConfig> full_stop_configs;
+    bool auto_fill_enabled = false;
+    bool adjust_later_enabled = false;
+
+    HistoryManager* history_manager() const { return history_manager_; }
+    void set_history_manager(HistoryManager* manager);
+    void set_auto_fill_enabled(bool enabled) { auto_fill_enabled = enabled; }
+    void set_adjust_later_enabled(bool enabled) { adjust_later_enabled = enabled; }
+
+    // The train identifier of each column: the current diagram's order list itself (re-read
+    // from the project on every call, so a change of one is a change of the other). An empty
+    // list when the grid shows nothing; changes to that list are discarded.
+    QStringList& train_ids();
+    const QStringList& train_ids() const;
+
+    // Rebuilds rows, columns and placeholder trains and places every stop, as one reset.
+    void update_data(const QString& route_id, const QString& diagram_id,
+                     const QString& direction);
+    // Rebuilds with the model's own route, diagram and direction.
+    void refresh() { update_data(route_id, diagram_id, direction); }
+
+    // Row layout.
+    int header_row_count() const { return int(row_headers.size()); }
+    int first_station_row() const { return header_row_count(); }
+    int subsequent_row() const { return header_row_count() + int(station_rows.size()); }
+    int note_row() const { return subsequent_row() + 1; }
+    bool is_station_row(int row) const { return row >= first_station_row() && row < subsequent_row(); }
+    // The station row record of a grid row, or nullptr.
+    const StationRow* station_row(int row) const;
+
+    // Transient lookups (valid until the project's maps change); nullptr when missing.
+    Route* current_route();
+    const Route* current_route() const;
+    RouteDiagramTrains* current_container();
+    const RouteDiagramTrains* current_container() const;
+    MasterTrain* master_train(int column);
+    const MasterTrain* master_train(int column) const;
+    DiagramTrain* diagram_train(int column);
+    const DiagramTrain* diagram_train(int column) const;
+    // The stop shown at a stop position (the first stop placed there).
+    static const Stop* stop_at(const MasterTrain& train, int stop_idx);
+    static Stop* stop_at(MasterTrain& train, int stop_idx);
+
+    // QAbstractTableModel
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Moves the train of column from_idx so that it stands at to_idx (counted after the
+    // removal); one undo step. Out-of-range positions are refused.
+    void move_train(int from_idx, int to_idx);
+
+    // Clears the given cells (Delete) as one undo step; true when anything was cleared.
+    bool clear_cells(const QModelIndexList& indexes);
+
+    // Places one master train's stops on the current stop positions (does nothing while the
+    // grid shows no route, so that no stop is dropped against an empty stop sequence).
+    void _normalize_train_stops(MasterTrain& master_train);
+    void clear_destination_cache() { _dest_cache.clear(); }
+    QModelIndex _get_next_editable_index(const QModelIndex& index) const;
+    QStringList _get_stations_in_segment(const QString& line_id, const QString& start_station_id,
+                                         const QString& end_station_id) const;
+
+    // The mark of an empty station cell ("・・", "ﾚ", "| |"), or an empty text.
+    QString placeholder_symbol(const QModelIndex& index) const;
+    // The resolved destination text of a column's train (cached).
+    QString resolved_destination(int column) const;
+
+    // Train-number search: the columns whose train number (trimmed) contains the trimmed
+    // query, ascending; an empty query matches nothing.
+    QList<int> matching_train_columns(const QString& query) const;
+
+    // Slot of the history manager's undone and redone signals.
+    void _on_history_changed(const tramola::EventList& events);
+
+Q_SIGNALS:
+    void trainsReordered();
+
+private:
+    struct PositionInfo {
+        int arr_row = -1; // grid rows of the position's arrival and departure rows
+        int dep_row = -1;
+        int segment_first = 0; // the range used by the placeholder marks
+        int segment_last = 0;
+    };
+
+    void _trigger_update(int col);
+    bool set_stop_type(int col, const StationRow& row, int value);
+    bool set_track(int col, const StationRow& row, const OptString& track_id);
+    bool set_time(int col, const StationRow& row, const QString& text);
+    bool set_attribute(int col, int row, const QVariant& value);
+    void push(EventList events);
+    void _normalize_all_trains();
+    void compute_real_prefix();
+    QVariant station_foreground(const MasterTrain& m, const StationRow& row) const;
+
+    HistoryManager* history_manager_ = nullptr;
+    QList<QMetaObject::Connection> history_connections_;
+    QHash<QPair<QString, QString>, QList<int>> _stop_lookup; // (station, segment) -> positions
+    std::vector<PositionInfo> positions_;
+    mutable QHash<QString, QString> _dest_cache;
+    // Columns before this one are known to be real trains, so a keystroke's conversion of
+    // blank columns need not walk every column to its left.
+    int real_prefix_ = 0;
+    QStringList no_trains_;
+};
+
+} // namespace tramola

@@ -1,0 +1,116 @@
+#pragma once
+
+// The popup that edits which vehicle operations run one train in one diagram. Every change
+// is written at once and recorded as one undo step; unset entries are dropped when it closes.
+
+#include "core/project.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace tramola {
+
+class OperationPickerDialog;
+
+// One entry: group, operation, reversed formation and its delete link.
+class OperationItemWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    OperationItemWidget(OperationPickerDialog* dialog, int index_1based,
+                        OptString operation_id = std::nullopt, bool formation_is_reversed = false);
+
+    void set_index(int index_1based);
+
+    OperationPickerDialog* dialog;
+    OptString operation_id;
+    bool formation_is_reversed;
+
+    QGroupBox* group_box = nullptr;
+    QComboBox* group_combo = nullptr;
+    QComboBox* op_combo = nullptr;
+    QCheckBox* reversed_cb = nullptr;
+    QPushButton* del_btn = nullptr;
+
+private:
+    void _repopulate_ops(const OptString& group_id);
+    void on_group_changed(int index);
+    void on_op_changed(int index);
+    void on_reversed_toggled(bool checked);
+    void on_delete_clicked();
+};
+
+// The entry list; rows are reordered by internal drag and drop.
+class DragDropListWidget : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit DragDropListWidget(OperationPickerDialog* dialog);
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    OperationPickerDialog* dialog_;
+};
+
+class OperationPickerDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Row data roles of the entry list.
+    static constexpr int OperationIdRole = Qt::UserRole;
+    static constexpr int ReversedRole = Qt::UserRole + 1;
+
+    // Opens the vehicle operation editor (parent, project, diagram); set once by the
+    // application when that editor exists. Without it the link only closes the popup.
+    using OperationEditorOpener =
+        std::function<void(QWidget* parent, TramolaProject& project, const QString& diagram_id)>;
+    static void set_operation_editor_opener(OperationEditorOpener opener);
+
+    OperationPickerDialog(QWidget* parent, TramolaProject& project, QString diagram_id,
+                          QString route_id, QString direction, QString train_id);
+
+    TramolaProject& project;
+    QString diagram_id;
+    QString route_id;
+    QString direction;
+    QString train_id;
+
+    // The train's record in the diagram; null when it has none (looked up afresh, since the
+    // project's maps may move their values).
+    DiagramTrain* d_train() const;
+
+    void add_item(const OptString& operation_id = std::nullopt, bool reversed = false);
+    void delete_item_widget(OperationItemWidget* widget);
+    void rebuild_item_widgets();
+    void sync_operations_to_project();
+
+    DragDropListWidget* list() const { return list_; }
+    OperationItemWidget* item_widget(int row) const;
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void on_add_clicked();
+    void on_editor_link_clicked();
+    // Drops unset entries from the record; reports when any went. Not an undo step.
+    void remove_unset_entries();
+
+    bool has_d_train_ = false;
+    DragDropListWidget* list_ = nullptr;
+};
+
+} // namespace tramola

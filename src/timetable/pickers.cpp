@@ -1,0 +1,339 @@
+#include "pickers.h"
+
+#include "core/events.h"
+#include "timetable/picker_support.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tramola {
+
+using picker_support::colored_span;
+using picker_support::safe_color;
+
+namespace {
+
+const QString NO_CHOICE_TEXT = QStringLiteral("設定しない");
+
+QListWidget* make_popup_list(QDialog* popup) {
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* list = new QListWidget(popup);
+    list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #dddddd; }"));
+    layout->addWidget(list);
+    return list;
+}
+
+QVariant id_value(const OptString& id) { return id ? QVariant(*id) : QVariant(); }
+
+OptString id_of(const QListWidgetItem* item) {
+    const QVariant v = item->data(Qt::UserRole);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+void make_current(QListWidget* list, QListWidgetItem* item) {
+    if (!item)
+        return;
+    list->setCurrentItem(item);
+    list->scrollToItem(item);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
+                                 const OptString& current_train_type_id)
+    : QDialog(parent, Qt::Popup) {
+    list_ = make_popup_list(this);
+    list_->setItemDelegate(new picker_support::HtmlItemDelegate(list_));
+
+    auto* none = new QListWidgetItem(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")));
+    none->setData(Qt::UserRole, QVariant());
+    none->setSizeHint(QSize(0, 32));
+    list_->addItem(none);
+    QListWidgetItem* current = current_train_type_id ? nullptr : none;
+
+    for (const QString& id : project.train_types_order) {
+        const TrainType* type = project.train_type(id);
+        if (!type)
+            continue;
+        QString text = type->train_type_name;
+        if (type->train_name && !type->train_name->isEmpty())
+            text += QLatin1Char(' ') + *type->train_name;
+        auto* item = new QListWidgetItem(
+            colored_span(text, safe_color(type->main_color, QStringLiteral("#333333"))));
+        item->setBackground(QColor(safe_color(type->background_color, QStringLiteral("#ffffff"))));
+        item->setData(Qt::UserRole, id);
+        item->setSizeHint(QSize(0, 32));
+        list_->addItem(item);
+        if (!current && current_train_type_id && *current_train_type_id == id)
+            current = item;
+    }
+    make_current(list_, current);
+
+    const int n = list_->count();
+    setFixedSize(200, std::min(400, n * 32 + 2));
+    connect(list_, &QListWidget::itemClicked, this, &TrainTypePicker::on_item_clicked);
+}
+
+void TrainTypePicker::on_item_clicked(QListWidgetItem* item) {
+    selected_id = id_of(item);
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TrackPicker::TrackPicker(QWidget* parent, const Station& station,
+                         const OptString& current_track_id)
+    : QDialog(parent, Qt::Popup) {
+    list_ = make_popup_list(this);
+
+    auto* none = new QListWidgetItem(NO_CHOICE_TEXT);
+    none->setData(Qt::UserRole, QVariant());
+    none->setSizeHint(QSize(0, 28));
+    list_->addItem(none);
+    QListWidgetItem* current = current_track_id ? nullptr : none;
+
+    for (const QString& id : station.tracks_order) {
+        const auto it = station.tracks.find(id);
+        QString text = it != station.tracks.end() ? it->second.track_name : QString();
+        if (text.isEmpty())
+            text = id;
+        auto* item = new QListWidgetItem(text);
+        item->setData(Qt::UserRole, id);
+        item->setSizeHint(QSize(0, 28));
+        list_->addItem(item);
+        if (!current && current_track_id && *current_track_id == id)
+            current = item;
+    }
+    make_current(list_, current);
+
+    const int n = list_->count();
+    setFixedSize(150, std::min(300, n * 28 + 2));
+    connect(list_, &QListWidget::itemClicked, this, &TrackPicker::on_item_clicked);
+}
+
+void TrackPicker::on_item_clicked(QListWidgetItem* item) {
+    selected_id = id_of(item);
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------
+
+DiagramPicker::DiagramPicker(QWidget* parent, TramolaProject& project_, QString train_id_,
+                             QString current_diagram_id_, QString route_id_, QString direction_)
+    : QDialog(parent), project(project_), train_id(std::move(train_id_)),
+      current_diagram_id(std::move(current_diagram_id_)), route_id(std::move(route_id_)),
+      direction(std::move(direction_)) {
+    setWindowTitle(QStringLiteral("運転ダイヤの選択"));
+    setFixedSize(320, 480);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        new QLabel(QStringLiteral("この列車が運転されるダイヤを選択してください:"), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget(scroll);
+    auto* column = new QVBoxLayout(host);
+    column->setAlignment(Qt::AlignTop);
+
+    const Route* route = project.route(route_id);
+    const MasterTrain* master = nullptr;
+    if (route) {
+        const auto& masters = route->master_trains(direction);
+        const auto it = masters.find(train_id);
+        if (it != masters.end())
+            master = &it->second;
+    }
+    for (const QString& id : project.diagrams_order) {
+        const Diagram* diagram = project.diagram(id);
+        QString name = diagram ? diagram->diagram_name : QString();
+        if (name.isEmpty())
+            name = id;
+        auto* box = new QCheckBox(name, host);
+        const QString bg =
+            safe_color(diagram ? diagram->background_color : QString(), QStringLiteral("#ffffff"));
+        box->setStyleSheet(
+            QStringLiteral("QCheckBox { font-size: 14px; background-color: %1; }").arg(bg));
+        box->setChecked(master && master->_diagram_ids.contains(id));
+        if (id == current_diagram_id) {
+            box->setChecked(true);
+            box->setEnabled(false);
+        }
+        column->addWidget(box);
+        checks_.insert(id, box);
+    }
+    scroll->setWidget(host);
+    layout->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* all = new QPushButton(QStringLiteral("すべて選択"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    buttons->addWidget(all);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(all, &QPushButton::clicked, this, &DiagramPicker::select_all);
+    connect(ok, &QPushButton::clicked, this, &DiagramPicker::accept);
+    connect(cancel, &QPushButton::clicked, this, &DiagramPicker::reject);
+}
+
+void DiagramPicker::select_all() {
+    for (QCheckBox* box : std::as_const(checks_))
+        if (box->isEnabled())
+            box->setChecked(true);
+}
+
+void DiagramPicker::accept() {
+    TimetableModel* model = picker_support::grid_model_of(parentWidget());
+    Route* route = project.route(route_id);
+    if (!route) {
+        QDialog::accept();
+        return;
+    }
+    auto& masters = route->master_trains(direction);
+    const auto master_it = masters.find(train_id);
+    MasterTrain* master = master_it != masters.end() ? &master_it.value() : nullptr;
+
+    bool changed = false;
+    EventList events;
+    {
+        const auto rdt = route->trains_by_diagram.find(current_diagram_id);
+        if (rdt != route->trains_by_diagram.end()) {
+            auto& records = rdt.value().trains(direction);
+            const auto rec = records.find(train_id);
+            // A blank placeholder column becomes a real train; only this one, unrecorded.
+            if (rec != records.end() && !rec->second.to_be_saved) {
+                rec.value().to_be_saved = true;
+                changed = true;
+            }
+        }
+    }
+
+    for (const QString& id : project.diagrams_order) {
+        if (id == current_diagram_id)
+            continue;
+        const QCheckBox* box = checks_.value(id);
+        const bool ticked = box && box->isChecked();
+        auto rdt_it = route->trains_by_diagram.find(id);
+        const bool holds = rdt_it != route->trains_by_diagram.end() &&
+                           rdt_it->second.trains(direction).contains(train_id);
+        if (ticked && !holds) {
+            if (rdt_it == route->trains_by_diagram.end())
+                rdt_it = route->trains_by_diagram.insert({id, RouteDiagramTrains{}}).first;
+            RouteDiagramTrains& rdt = rdt_it.value();
+            auto& records = rdt.trains(direction);
+            QStringList& order = rdt.order(direction);
+            DiagramTrain record;
+            record.train_id = train_id;
+            record.to_be_saved = true;
+            // In front of the placeholders: after the saved trains.
+            qsizetype pos = order.size();
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                const auto r = records.find(order.at(i));
+                if (r != records.end() && !r->second.to_be_saved) {
+                    pos = i;
+                    break;
+                }
+            }
+            records.insert_or_assign(train_id, record);
+            order.insert(pos, train_id);
+            if (master && !master->_diagram_ids.contains(id))
+                master->_diagram_ids.append(id);
+            events.push_back(std::make_shared<AddTrainDiagramEvent>(
+                route_id, direction, train_id, id, int(pos), record));
+            changed = true;
+        } else if (!ticked && holds) {
+            RouteDiagramTrains& rdt = rdt_it.value();
+            auto& records = rdt.trains(direction);
+            QStringList& order = rdt.order(direction);
+            const DiagramTrain copy = records.at(train_id);
+            const qsizetype found = order.indexOf(train_id);
+            const int pos = found < 0 ? 0 : int(found);
+            if (found >= 0)
+                order.removeAt(found);
+            records.erase(train_id);
+            if (master)
+                master->_diagram_ids.removeOne(id);
+            events.push_back(std::make_shared<RemoveTrainDiagramEvent>(route_id, direction,
+                                                                       train_id, id, pos, copy));
+            changed = true;
+        }
+    }
+
+    if (master) {
+        const QStringList& order = project.diagrams_order;
+        std::stable_sort(master->_diagram_ids.begin(), master->_diagram_ids.end(),
+                         [&order](const QString& a, const QString& b) {
+                             const auto rank = [&order](const QString& id) {
+                                 const qsizetype i = order.indexOf(id);
+                                 return i < 0 ? qsizetype(999) : i;
+                             };
+                             return rank(a) < rank(b);
+                         });
+    }
+
+    if (!events.empty())
+        picker_support::push_step(model, std::move(events));
+    if (changed)
+        picker_support::report_change(model);
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------------
+
+NotePopup::NotePopup(QWidget* parent, const QString& initial_text) : QDialog(parent, Qt::Popup) {
+    setFixedSize(200, 200);
+    setObjectName(QStringLiteral("NotePopup"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral(
+        "QDialog#NotePopup { background-color: #fcfcfc; border: 1px solid #cccccc; "
+        "border-radius: 4px; }"
+        "QPushButton#NoteOk { background-color: #0078d4; color: white; }"
+        "QPushButton#NoteOk:hover { background-color: #006cc1; }"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("備考"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px; color: #333333;"));
+    layout->addWidget(title);
+
+    edit_ = new QPlainTextEdit(this);
+    edit_->setPlainText(initial_text);
+    edit_->setStyleSheet(QStringLiteral("QPlainTextEdit { font-size: 14px; background: white; "
+                                        "border: 1px solid #cccccc; }"));
+    layout->addWidget(edit_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("NoteOk"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &NotePopup::reject);
+    connect(ok, &QPushButton::clicked, this, &NotePopup::accept);
+    edit_->setFocus();
+}
+
+QString NotePopup::get_text() const { return edit_->toPlainText(); }
+
+} // namespace tramola

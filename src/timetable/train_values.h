@@ -1,0 +1,32 @@
+#pragma once
+
+// Value helpers of the train commands: lenient time reading and shifting, renumbering of
+// copies and fresh train identifiers. They touch no project and no widget.
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tramola::train_commands {
+
+// "H:M" or "H:M:S" with integer fields (blanks and a sign allowed) to seconds;
+// nullopt for null, empty text, another number of fields or a field that is no integer.
+std::optional<int> _time_to_seconds(const std::optional<QString>& text);
+
+// The time moved by `minutes`, floored at 00:00:00 and written "HH:MM:SS" (more hour digits
+// when needed). Null or empty gives null; text that cannot be read is returned unchanged.
+std::optional<QString> _shift_time_str(const std::optional<QString>& text, int minutes);
+
+// The number of a copy: the first run of decimal digits (any script) raised by `increment`,
+// written in ASCII digits and zero-filled to the run's length; "のコピー" is appended when the
+// increment is 0, the number is empty or has no digits.
+QString _format_shifted_train_number(const QString& number, long long increment);
+
+// A 16-character random identifier that is not in `used`.
+QString _generate_unique_train_id(const QSet<QString>& used);
+// The same with a lookup, so that callers need not gather every identifier first.
+QString _generate_unique_train_id(const std::function<bool(const QString&)>& in_use);
+
+} // namespace tramola::train_commands

@@ -1,0 +1,78 @@
+#pragma once
+
+// The timetable grid's view with its row and column headers.
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QMetaObject>
+#include <QTableView>
+
+namespace tramola {
+
+class TimetableModel;
+class TimetableDelegate;
+
+class TimetableVerticalHeader : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit TimetableVerticalHeader(QWidget* parent = nullptr);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+class TimetableHorizontalHeader : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit TimetableHorizontalHeader(QWidget* parent = nullptr);
+
+    QIcon draggable_icon;
+
+    void _on_section_clicked(int logicalIndex);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+class TimetableView : public QTableView {
+    Q_OBJECT
+
+public:
+    // Installs a TimetableVerticalHeader and a TimetableDelegate of its own.
+    explicit TimetableView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    TimetableModel* timetable_model() const;
+    TimetableDelegate* timetable_delegate() const;
+
+    // Gives the grid its route, diagram and direction (the central refresh).
+    void show_timetable(const QString& route_id, const QString& diagram_id,
+                        const QString& direction);
+
+    void update_row_heights();
+    void setup_horizontal_header();
+    void _on_section_moved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void _perform_reorder(int old_index, int new_index);
+    // Moves the current cell one row down (below (row, col) when given) and opens its editor
+    // on station rows and below; true when it moved.
+    bool move_to_next_cell_and_edit(int row = -1, int col = -1);
+    bool clear_selected_cells();
+
+    // Train-number search: makes row 0 of `col` the current cell and centres it.
+    void select_train_column(int col);
+    // Selects the first train whose number contains `query`; the column, or -1.
+    int find_train(const QString& query);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMetaObject::Connection reset_connection_;
+    QMetaObject::Connection layout_connection_;
+    QMetaObject::Connection current_connection_;
+};
+
+} // namespace tramola

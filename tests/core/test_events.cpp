@@ -1,0 +1,604 @@
+#include "core/events.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace tramola;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+const QString R = QStringLiteral("R1");
+const QString OUT = QStringLiteral("outbound");
+const QString IN = QStringLiteral("inbound");
+const QString T1 = QStringLiteral("T1");
+
+Stop make_stop(int idx, const QString& station, const QString& dep = QString()) {
+    Stop s;
+    s.segment_id = QStringLiteral("seg1");
+    s.station_id = station;
+    s.stop_idx = idx;
+    s.stop_type = 1;
+    if (!dep.isEmpty())
+        s.departure_time = dep;
+    return s;
+}
+
+DiagramTrain make_d_train(const QString& id) {
+    DiagramTrain d;
+    d.train_id = id;
+    return d;
+}
+
+// Stations S1..S3; diagrams A, B, C (in that order); route R1 with the outbound train T1
+// (stops at S1, S2, S3 with stop_idx 0..2) running in A; B's container is empty; C has none.
+// Diagram A has the vehicle operation op1 with two stablings.
+TramolaProject make_project() {
+    TramolaProject p;
+    for (const char* id : {"S1", "S2", "S3"}) {
+        Station st;
+        st.station_id = QString::fromLatin1(id);
+        st.station_name = st.station_id;
+        p.stations[st.station_id] = st;
+    }
+    for (const char* id : {"A", "B", "C"}) {
+        Diagram d;
+        d.diagram_id = QString::fromLatin1(id);
+        p.diagrams[d.diagram_id] = d;
+        p.diagrams_order.append(d.diagram_id);
+    }
+    VehicleOperation op;
+    for (const char* t : {"10:00:00", "12:00:00"}) {
+        TemporaryStabling s;
+        s.stabled_location = QString::fromLatin1(t);
+        s.start_time = QString::fromLatin1(t);
+        op.temporary_stabling_events.append(s);
+    }
+    p.diagrams[QStringLiteral("A")].operations[QStringLiteral("op1")] = op;
+
+    Route route;
+    route.route_id = R;
+    MasterTrain m;
+    m.train_number = QStringLiteral("101");
+    m.stops = {make_stop(0, QStringLiteral("S1"), QStringLiteral("10:00:00")),
+               make_stop(1, QStringLiteral("S2"), QStringLiteral("10:10:00")),
+               make_stop(2, QStringLiteral("S3"), QStringLiteral("10:20:00"))};
+    m._diagram_ids = {QStringLiteral("A")};
+    route.outbound_trains[T1] = m;
+    RouteDiagramTrains a;
+    a.outbound_trains[T1] = make_d_train(T1);
+    a.outbound_trains_order = {T1};
+    route.trains_by_diagram[QStringLiteral("A")] = a;
+    route.trains_by_diagram[QStringLiteral("B")] = RouteDiagramTrains();
+    p.routes[R] = route;
+    p.routes_order.append(R);
+    return p;
+}
+
+Route& route(TramolaProject& p) { return p.routes[R]; }
+MasterTrain& master(TramolaProject& p) { return route(p).outbound_trains[T1]; }
+RouteDiagramTrains& container(TramolaProject& p, const char* d) {
+    return route(p).trains_by_diagram[QString::fromLatin1(d)];
+}
+DiagramTrain& record(TramolaProject& p, const char* d = "A") {
+    return container(p, d).outbound_trains[T1];
+}
+
+QStringList stations_of(const MasterTrain& m) {
+    QStringList out;
+    for (const Stop& s : m.stops)
+        out.append(s.station_id);
+    return out;
+}
+
+QString undo_msg(const char* what) {
+    return QString::fromUtf8(what) +
+           QStringLiteral("が変更されたためこれ以上操作を元に戻すことができません");
+}
+QString redo_msg(const char* what) {
+    return QString::fromUtf8(what) +
+           QStringLiteral("が変更されたためこれ以上操作をやり直すことができません");
+}
+
+// Runs the check; the message of the HistoryExecutionError, or nullopt when it passed.
+std::optional<QString> check(HistoryEvent& e, TramolaProject& p, bool undo) {
+    try {
+        if (undo)
+            e.validate_undo(p);
+        else
+            e.validate_redo(p);
+    } catch (const HistoryExecutionError& err) {
+        return err.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- checks ---------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    std::function<std::shared_ptr<HistoryEvent>()> make;
+    std::function<void(TramolaProject&)> mutate;
+    bool undo;
+    std::optional<QString> expected;
+};
+
+void drop_route(TramolaProject& p) { p.routes.erase(R); }
+void drop_diagram_a(TramolaProject& p) { p.diagrams.erase(QStringLiteral("A")); }
+void drop_master(TramolaProject& p) { route(p).outbound_trains.erase(T1); }
+void drop_s2(TramolaProject& p) { p.stations.erase(QStringLiteral("S2")); }
+void drop_op(TramolaProject& p) {
+    p.diagrams[QStringLiteral("A")].operations.erase(QStringLiteral("op1"));
+}
+void nothing(TramolaProject&) {}
+
+std::shared_ptr<HistoryEvent> add_train() {
+    return std::make_shared<AddTrainEvent>(R, OUT, T1, QStringLiteral("A"), 0, make_d_train(T1),
+                                           MasterTrain());
+}
+std::shared_ptr<HistoryEvent> remove_train() {
+    return std::make_shared<RemoveTrainEvent>(R, OUT, T1, DiagramTrainsByDiagram(), MasterTrain());
+}
+std::shared_ptr<HistoryEvent> reorder() {
+    return std::make_shared<ReorderTrainsEvent>(R, OUT, T1, QStringLiteral("A"), 0, 0);
+}
+std::shared_ptr<HistoryEvent> car_count() {
+    return std::make_shared<ChangeTrainCarCountEvent>(R, OUT, T1, QStringLiteral("A"), 4, 6);
+}
+std::shared_ptr<HistoryEvent> number() {
+    return std::make_shared<ChangeTrainNumberEvent>(R, OUT, T1, QStringLiteral("1"),
+                                                    QStringLiteral("2"));
+}
+std::shared_ptr<HistoryEvent> add_stop(Stop s) {
+    return std::make_shared<AddTrainStopEvent>(R, OUT, T1, 0, s);
+}
+std::shared_ptr<HistoryEvent> remove_stop(Stop s) {
+    return std::make_shared<RemoveTrainStopEvent>(R, OUT, T1, 0, s);
+}
+std::shared_ptr<HistoryEvent> change_stop(Stop old_stop, Stop new_stop) {
+    const OptInt idx = old_stop.stop_idx;
+    return std::make_shared<ChangeTrainStopEvent>(R, OUT, T1, idx, old_stop, new_stop);
+}
+std::shared_ptr<HistoryEvent> stabling_add() {
+    return std::make_shared<AddTemporaryStablingEvent>(QStringLiteral("A"), QStringLiteral("op1"),
+                                                       0, TemporaryStabling());
+}
+
+class EventChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(EventChecks, MessageOfFirstFailingCheck) {
+    const CheckCase& c = GetParam();
+    TramolaProject p = make_project();
+    c.mutate(p);
+    auto e = c.make();
+    EXPECT_EQ(check(*e, p, c.undo), c.expected);
+}
+
+const Stop S2 = make_stop(1, QStringLiteral("S2"));
+const Stop S2_moved = make_stop(5, QStringLiteral("S2"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventChecks,
+    ::testing::Values(
+        CheckCase{"add_undo_route", add_train, drop_route, true, undo_msg("運行系統情報")},
+        CheckCase{"add_undo_train", add_train, drop_master, true, undo_msg("列車情報")},
+        CheckCase{"add_redo_ignores_train", add_train, drop_master, false, std::nullopt},
+        CheckCase{"add_redo_diagram", add_train, drop_diagram_a, false, redo_msg("運転ダイヤ情報")},
+        CheckCase{"route_before_diagram", add_train,
+                  [](TramolaProject& p) { drop_route(p); drop_diagram_a(p); }, false,
+                  redo_msg("運行系統情報")},
+        CheckCase{"remove_train_route_only", remove_train,
+                  [](TramolaProject& p) { drop_master(p); drop_diagram_a(p); }, true, std::nullopt},
+        CheckCase{"remove_train_redo_route", remove_train, drop_route, false,
+                  redo_msg("運行系統情報")},
+        CheckCase{"reorder_redo_train", reorder, drop_master, false, redo_msg("列車情報")},
+        CheckCase{"reorder_undo_diagram", reorder, drop_diagram_a, true, undo_msg("運転ダイヤ情報")},
+        CheckCase{"car_count_redo_diagram", car_count, drop_diagram_a, false,
+                  redo_msg("運転ダイヤ情報")},
+        CheckCase{"car_count_undo_train", car_count, drop_master, true, undo_msg("列車情報")},
+        CheckCase{"number_ignores_diagram", number, drop_diagram_a, true, std::nullopt},
+        CheckCase{"number_redo_train", number, drop_master, false, redo_msg("列車情報")},
+        CheckCase{"add_stop_undo_route_only", [] { return add_stop(S2_moved); }, drop_s2, true,
+                  std::nullopt},
+        CheckCase{"add_stop_redo_station", [] { return add_stop(S2_moved); }, drop_s2, false,
+                  redo_msg("駅情報")},
+        CheckCase{"add_stop_redo_no_master", [] { return add_stop(S2_moved); }, drop_master, false,
+                  std::nullopt},
+        CheckCase{"remove_stop_undo_station", [] { return remove_stop(S2_moved); }, drop_s2, true,
+                  undo_msg("駅情報")},
+        CheckCase{"remove_stop_redo_route_only", [] { return remove_stop(S2_moved); }, drop_s2,
+                  false, std::nullopt},
+        CheckCase{"stop_without_station_passes",
+                  [] { return remove_stop(make_stop(7, QString())); }, nothing, true, std::nullopt},
+        CheckCase{"change_stop_undo_old_station",
+                  [] { return change_stop(S2, make_stop(1, QStringLiteral("S3"))); }, drop_s2, true,
+                  undo_msg("駅情報")},
+        CheckCase{"change_stop_redo_new_station",
+                  [] { return change_stop(make_stop(1, QStringLiteral("S9")), S2); }, nothing,
+                  false, std::nullopt},
+        // Stops are found by position: another station standing at the position fails too.
+        CheckCase{"remove_stop_undo_other_station_at_position",
+                  [] { return remove_stop(make_stop(1, QStringLiteral("S3"))); }, nothing, true,
+                  undo_msg("駅情報")},
+        CheckCase{"add_stop_redo_other_segment_at_position",
+                  [] {
+                      Stop s = S2;
+                      s.segment_id = QStringLiteral("seg2");
+                      return add_stop(s);
+                  },
+                  nothing, false, redo_msg("駅情報")},
+        CheckCase{"change_stop_redo_other_station_at_position",
+                  [] { return change_stop(S2, make_stop(1, QStringLiteral("S3"))); }, nothing,
+                  false, redo_msg("駅情報")},
+        CheckCase{"change_stop_undo_same_station_at_position",
+                  [] {
+                      Stop n = S2;
+                      n.departure_time = QStringLiteral("11:00:00");
+                      return change_stop(S2, n);
+                  },
+                  nothing, true, std::nullopt},
+        CheckCase{"stabling_diagram", stabling_add, drop_diagram_a, true, undo_msg("運転ダイヤ情報")},
+        CheckCase{"stabling_operation", stabling_add, drop_op, false, redo_msg("車両運用情報")},
+        CheckCase{"stabling_passes", stabling_add, nothing, false, std::nullopt}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+// ---- train records --------------------------------------------------------------------
+
+TEST(Events, KeysFollowDirection) {
+    EXPECT_EQ(ChangeTrainNoteEvent(R, IN, T1, {}, {}).train_key(), "inbound_trains");
+    EXPECT_EQ(ChangeTrainNoteEvent(R, IN, T1, {}, {}).order_key(), "inbound_trains_order");
+    EXPECT_EQ(ChangeTrainNoteEvent(R, OUT, T1, {}, {}).train_key(), "outbound_trains");
+    EXPECT_EQ(ChangeTrainNoteEvent(R, "up", T1, {}, {}).order_key(), "outbound_trains_order");
+}
+
+TEST(Events, AddTrainRedoUndoAndContainerMade) {
+    TramolaProject p = make_project();
+    MasterTrain m;
+    m.train_number = QStringLiteral("202");
+    const QString t2 = QStringLiteral("T2");
+    AddTrainEvent e(R, OUT, t2, QStringLiteral("C"), 5, make_d_train(t2), m);
+
+    e.redo(p); // C has no container yet; index past the end appends
+    ASSERT_TRUE(route(p).trains_by_diagram.contains(QStringLiteral("C")));
+    EXPECT_EQ(container(p, "C").outbound_trains_order, QStringList{t2});
+    EXPECT_TRUE(container(p, "C").outbound_trains.contains(t2));
+    EXPECT_EQ(route(p).outbound_trains[t2].train_number, "202");
+
+    e.undo(p);
+    EXPECT_TRUE(container(p, "C").outbound_trains_order.isEmpty());
+    EXPECT_FALSE(container(p, "C").outbound_trains.contains(t2));
+    EXPECT_FALSE(route(p).outbound_trains.contains(t2));
+}
+
+TEST(Events, AddTrainRedoWithoutMasterPutsItBack) {
+    TramolaProject p = make_project();
+    AddTrainEvent e(R, OUT, T1, QStringLiteral("A"), 0, record(p), master(p));
+    e.undo(p);
+    ASSERT_FALSE(route(p).outbound_trains.contains(T1));
+    ASSERT_NO_THROW(e.validate_redo(p));
+    e.redo(p);
+    EXPECT_EQ(master(p).train_number, "101");
+    EXPECT_EQ(container(p, "A").outbound_trains_order, QStringList{T1});
+}
+
+TEST(Events, MissingRouteIsNeverMade) {
+    TramolaProject p = make_project();
+    AddTrainEvent e(QStringLiteral("gone"), OUT, T1, QStringLiteral("A"), 0, {}, {});
+    e.redo(p);
+    RemoveTrainEvent r(QStringLiteral("gone"), OUT, T1, {}, {});
+    r.undo(p);
+    EXPECT_FALSE(p.routes.contains(QStringLiteral("gone")));
+    EXPECT_EQ(p.routes.size(), 1u);
+}
+
+TEST(Events, RemoveTrainInMapOrderWithoutDuplicates) {
+    TramolaProject p = make_project();
+    const QString t0 = QStringLiteral("T0");
+    container(p, "B").outbound_trains[T1] = make_d_train(T1);
+    container(p, "B").outbound_trains[t0] = make_d_train(t0);
+    container(p, "B").outbound_trains_order = {t0, T1};
+    master(p)._diagram_ids = {QStringLiteral("A"), QStringLiteral("B")};
+
+    DiagramTrainsByDiagram by_diagram;
+    by_diagram.insert({QStringLiteral("B"), {1, record(p, "B")}});
+    by_diagram.insert({QStringLiteral("A"), {0, record(p, "A")}});
+    RemoveTrainEvent e(R, OUT, T1, by_diagram, master(p));
+    e.redo(p);
+    EXPECT_FALSE(route(p).outbound_trains.contains(T1));
+    EXPECT_EQ(container(p, "B").outbound_trains_order, QStringList{t0});
+    EXPECT_TRUE(container(p, "A").outbound_trains_order.isEmpty());
+    EXPECT_FALSE(container(p, "A").outbound_trains.contains(T1));
+
+    container(p, "A").outbound_trains_order.append(T1); // someone put it back already
+    e.undo(p);
+    EXPECT_EQ(container(p, "A").outbound_trains_order, QStringList{T1});
+    EXPECT_EQ(container(p, "B").outbound_trains_order, (QStringList{t0, T1}));
+    EXPECT_TRUE(container(p, "B").outbound_trains.contains(T1));
+    EXPECT_EQ(master(p)._diagram_ids, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST(Events, ReorderMovesAndFlagsConverted) {
+    TramolaProject p = make_project();
+    RouteDiagramTrains& a = container(p, "A");
+    for (const char* id : {"P1", "P2"}) {
+        DiagramTrain d = make_d_train(QString::fromLatin1(id));
+        d.to_be_saved = false;
+        a.outbound_trains[d.train_id] = d;
+        a.outbound_trains_order.append(d.train_id);
+    }
+    // Order T1, P1, P2; the user dragged T1 to the end, converting P1 and P2.
+    ReorderTrainsEvent e(R, OUT, T1, QStringLiteral("A"), 0, 2,
+                         {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("nope")});
+    e.redo(p);
+    EXPECT_EQ(container(p, "A").outbound_trains_order, (QStringList{"P1", "P2", "T1"}));
+    EXPECT_TRUE(container(p, "A").outbound_trains[QStringLiteral("P1")].to_be_saved);
+    EXPECT_FALSE(container(p, "A").outbound_trains.contains(QStringLiteral("nope")));
+
+    e.undo(p);
+    EXPECT_EQ(container(p, "A").outbound_trains_order, (QStringList{"T1", "P1", "P2"}));
+    EXPECT_FALSE(container(p, "A").outbound_trains[QStringLiteral("P2")].to_be_saved);
+
+    // T1 is not at new_index any more: nothing moves, the flags still flip.
+    e.redo(p);
+    container(p, "A").outbound_trains_order = {"T1", "P1", "P2"};
+    e.undo(p);
+    EXPECT_EQ(container(p, "A").outbound_trains_order, (QStringList{"T1", "P1", "P2"}));
+    EXPECT_FALSE(container(p, "A").outbound_trains[QStringLiteral("P1")].to_be_saved);
+}
+
+TEST(Events, DiagramIdsSortedByDiagramsOrder) {
+    struct Case {
+        QStringList before;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {{"C", "A"}, {"A", "B", "C"}},
+        {{"X", "C"}, {"B", "C", "X"}}, // X is no longer a diagram: after all others
+        {{"B"}, {"B"}},                // already listed: unchanged
+    };
+    for (const Case& c : cases) {
+        TramolaProject p = make_project();
+        master(p)._diagram_ids = c.before;
+        AddTrainDiagramEvent e(R, OUT, T1, QStringLiteral("B"), 0, make_d_train(T1));
+        e.redo(p);
+        EXPECT_EQ(master(p)._diagram_ids, c.after) << c.before.join(',').toStdString();
+    }
+}
+
+TEST(Events, TrainDiagramAddAndRemove) {
+    TramolaProject p = make_project();
+    route(p).trains_by_diagram.erase(QStringLiteral("B"));
+    RemoveTrainDiagramEvent e(R, OUT, T1, QStringLiteral("B"), 0, make_d_train(T1));
+    e.undo(p); // no container for B: made
+    EXPECT_EQ(container(p, "B").outbound_trains_order, QStringList{T1});
+    EXPECT_EQ(master(p)._diagram_ids, (QStringList{"A", "B"}));
+    e.redo(p);
+    EXPECT_TRUE(container(p, "B").outbound_trains_order.isEmpty());
+    EXPECT_FALSE(container(p, "B").outbound_trains.contains(T1));
+    EXPECT_EQ(master(p)._diagram_ids, QStringList{"A"});
+}
+
+TEST(Events, IndexRules) {
+    struct Case {
+        int index;
+        QStringList after_put;  // destinations after the operation is put at index
+        QStringList after_take; // after removing at index from [x, y]
+    };
+    const Case cases[] = {
+        {0, {"n", "x", "y"}, {"y"}},
+        {1, {"x", "n", "y"}, {"x"}},
+        {2, {"x", "y", "n"}, {"x", "y"}},
+        {9, {"x", "y", "n"}, {"x", "y"}},
+        {-1, {"x", "n", "y"}, {"x", "y"}},
+    };
+    auto ids = [](const DiagramTrain& d) {
+        QStringList out;
+        for (const OperationAssignment& a : d.operations)
+            out.append(a.operation_id.value_or(QString()));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        TramolaProject p = make_project();
+        OperationAssignment x, y, n;
+        x.operation_id = QStringLiteral("x");
+        y.operation_id = QStringLiteral("y");
+        n.operation_id = QStringLiteral("n");
+        record(p).operations = {x, y};
+        AddTrainOperationEvent add(R, OUT, T1, QStringLiteral("A"), c.index, n);
+        add.redo(p);
+        EXPECT_EQ(ids(record(p)), c.after_put);
+        record(p).operations = {x, y};
+        add.undo(p);
+        EXPECT_EQ(ids(record(p)), c.after_take);
+        record(p).operations = {x, y};
+        RemoveTrainOperationEvent remove(R, OUT, T1, QStringLiteral("A"), c.index, n);
+        remove.redo(p);
+        EXPECT_EQ(ids(record(p)), c.after_take);
+    }
+}
+
+TEST(Events, ValueChangesOnRecords) {
+    TramolaProject p = make_project();
+    ChangeTrainCarCountEvent cars(R, OUT, T1, QStringLiteral("A"), std::nullopt, 6);
+    ChangeTrainDestinationEvent dest(R, OUT, T1, QStringLiteral("A"), std::nullopt,
+                                     QStringLiteral("終点"));
+    ChangeTrainTypeEvent type(R, OUT, T1, std::nullopt, QStringLiteral("ltd"));
+    ChangeTrainNamedNumberEvent named(R, OUT, T1, 3, std::nullopt);
+    ChangeTrainNoteEvent note(R, OUT, T1, QString(), QStringLiteral("メモ"));
+    ChangeTrainNumberEvent num(R, OUT, T1, QStringLiteral("101"), QStringLiteral("103"));
+    for (HistoryEvent* e : std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note,
+                                                                &num})
+        e->redo(p);
+    EXPECT_EQ(record(p).car_count, 6);
+    EXPECT_EQ(record(p).destination, QStringLiteral("終点"));
+    EXPECT_EQ(master(p).train_type_id, QStringLiteral("ltd"));
+    EXPECT_EQ(master(p).named_train_number, std::nullopt);
+    EXPECT_EQ(master(p).note, QStringLiteral("メモ"));
+    EXPECT_EQ(master(p).train_number, "103");
+    for (HistoryEvent* e : std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note,
+                                                                &num})
+        e->undo(p);
+    EXPECT_EQ(record(p).car_count, std::nullopt);
+    EXPECT_EQ(record(p).destination, std::nullopt);
+    EXPECT_EQ(master(p).train_type_id, std::nullopt);
+    EXPECT_EQ(master(p).named_train_number, 3);
+    EXPECT_EQ(master(p).note, QString());
+    EXPECT_EQ(master(p).train_number, "101");
+
+    // A missing diagram record is skipped silently.
+    container(p, "A").outbound_trains.erase(T1);
+    cars.redo(p);
+    EXPECT_FALSE(container(p, "A").outbound_trains.contains(T1));
+}
+
+TEST(Events, ReplayPutsFreshCopies) {
+    TramolaProject p = make_project();
+    OperationAssignment op;
+    op.operation_id = QStringLiteral("op1");
+    const QList<OperationAssignment> before = record(p).operations;
+    ChangeTrainOperationEvent e(R, OUT, T1, QStringLiteral("A"), before, {op});
+    e.redo(p);
+    record(p).operations[0].formation_is_reversed = true; // a later edit of the project
+    e.undo(p);
+    e.redo(p);
+    EXPECT_FALSE(record(p).operations[0].formation_is_reversed);
+    EXPECT_FALSE(e.new_operations[0].formation_is_reversed);
+
+    // undo, redo, undo leaves the project as after the first undo.
+    AddTrainEvent add(R, OUT, T1, QStringLiteral("A"), 0, record(p), master(p));
+    add.undo(p);
+    const QStringList order_after_first = container(p, "A").outbound_trains_order;
+    add.redo(p);
+    master(p).train_number = QStringLiteral("changed");
+    add.undo(p);
+    EXPECT_EQ(container(p, "A").outbound_trains_order, order_after_first);
+    EXPECT_FALSE(route(p).outbound_trains.contains(T1));
+    add.redo(p);
+    EXPECT_EQ(master(p).train_number, "101");
+}
+
+TEST(Events, SubsequentTrains) {
+    TramolaProject p = make_project();
+    SubsequentTrainLink link;
+    link.route_id = R;
+    link.train_id = QStringLiteral("T9");
+    AddSubsequentTrainEvent add(R, OUT, T1, QStringLiteral("A"), 0, link);
+    add.redo(p);
+    ASSERT_EQ(record(p).subsequent_trains.size(), 1);
+    EXPECT_EQ(record(p).subsequent_trains[0].train_id, QStringLiteral("T9"));
+    RemoveSubsequentTrainEvent remove(R, OUT, T1, QStringLiteral("A"), 0, link);
+    remove.redo(p);
+    EXPECT_TRUE(record(p).subsequent_trains.isEmpty());
+    ChangeSubsequentTrainEvent change(R, OUT, T1, QStringLiteral("A"), {}, {link, link});
+    change.redo(p);
+    EXPECT_EQ(record(p).subsequent_trains.size(), 2);
+    change.undo(p);
+    EXPECT_TRUE(record(p).subsequent_trains.isEmpty());
+}
+
+// ---- stops ----------------------------------------------------------------------------
+
+TEST(Events, PuttingAStopKeepsStopsSortedAndStopMapRight) {
+    TramolaProject p = make_project();
+    MasterTrain& m = master(p);
+    std::swap(m.stops[0], m.stops[2]); // S3, S2, S1: unsorted before
+    m.build_stop_map();
+
+    Stop s = make_stop(1, QStringLiteral("S2"), QStringLiteral("10:15:00"));
+    AddTrainStopEvent add(R, OUT, T1, 1, s);
+    add.redo(p);
+    EXPECT_EQ(stations_of(master(p)), (QStringList{"S1", "S2", "S3"}));
+    EXPECT_EQ(master(p).stop_by_idx(1)->departure_time, QStringLiteral("10:15:00"));
+    EXPECT_EQ(master(p)._stop_map->value(2), 2);
+
+    add.undo(p);
+    EXPECT_EQ(stations_of(master(p)), (QStringList{"S1", "S3"}));
+    EXPECT_FALSE(master(p)._stop_map->contains(1));
+    EXPECT_EQ(master(p)._stop_map->value(2), 1);
+    EXPECT_EQ(master(p).stop_by_idx(2)->station_id, "S3");
+
+    RemoveTrainStopEvent remove(R, OUT, T1, 1, s);
+    remove.undo(p);
+    EXPECT_EQ(stations_of(master(p)), (QStringList{"S1", "S2", "S3"}));
+    EXPECT_EQ(master(p)._stop_map->value(1), 1);
+}
+
+TEST(Events, ChangeStopFindsItsPosition) {
+    TramolaProject p = make_project();
+    master(p).build_stop_map();
+    Stop old_stop = master(p).stops[1];
+    Stop new_stop = old_stop;
+    new_stop.track_id = QStringLiteral("2");
+    ChangeTrainStopEvent e(R, OUT, T1, 1, old_stop, new_stop);
+    e.redo(p);
+    EXPECT_EQ(master(p).stops[1].track_id, QStringLiteral("2"));
+    EXPECT_EQ(master(p).stop_by_idx(1)->track_id, QStringLiteral("2"));
+    e.undo(p);
+    EXPECT_EQ(master(p).stops[1].track_id, std::nullopt);
+
+    // No stop at the position: nothing changes.
+    master(p).stops.removeAt(1);
+    master(p).refresh_stop_map();
+    e.redo(p);
+    EXPECT_EQ(stations_of(master(p)), (QStringList{"S1", "S3"}));
+}
+
+// ---- temporary stablings --------------------------------------------------------------
+
+TEST(Events, StablingsByIndex) {
+    TramolaProject p = make_project();
+    auto list = [&]() -> QList<TemporaryStabling>& {
+        return p.diagrams[QStringLiteral("A")].operations[QStringLiteral("op1")]
+            .temporary_stabling_events;
+    };
+    auto locations = [&] {
+        QStringList out;
+        for (const TemporaryStabling& s : list())
+            out.append(s.stabled_location);
+        return out;
+    };
+    TemporaryStabling late;
+    late.stabled_location = QStringLiteral("late");
+    late.start_time = QStringLiteral("23:00:00");
+    AddTemporaryStablingEvent add(QStringLiteral("A"), QStringLiteral("op1"), 0, late);
+    add.redo(p); // not sorted again: positions by index
+    EXPECT_EQ(locations(), (QStringList{"late", "10:00:00", "12:00:00"}));
+    add.undo(p);
+    EXPECT_EQ(locations(), (QStringList{"10:00:00", "12:00:00"}));
+
+    RemoveTemporaryStablingEvent remove(QStringLiteral("A"), QStringLiteral("op1"), 5, late);
+    remove.redo(p); // beyond the end: nothing
+    EXPECT_EQ(locations().size(), 2);
+    remove.undo(p);
+    EXPECT_EQ(locations(), (QStringList{"10:00:00", "12:00:00", "late"}));
+
+    ChangeTemporaryStablingEvent change(QStringLiteral("A"), QStringLiteral("op1"), 1, list()[1],
+                                        late);
+    change.redo(p);
+    EXPECT_EQ(locations(), (QStringList{"10:00:00", "late", "late"}));
+    change.undo(p);
+    EXPECT_EQ(locations(), (QStringList{"10:00:00", "12:00:00", "late"}));
+    ChangeTemporaryStablingEvent out_of_range(QStringLiteral("A"), QStringLiteral("op1"), 3, late,
+                                              late);
+    out_of_range.redo(p);
+    EXPECT_EQ(locations().size(), 3);
+}
+
+TEST(Events, ReceiversTellClassesApart) {
+    std::shared_ptr<HistoryEvent> add = std::make_shared<AddTrainDiagramEvent>(
+        R, OUT, T1, QStringLiteral("A"), 0, DiagramTrain());
+    std::shared_ptr<HistoryEvent> remove = std::make_shared<RemoveTrainDiagramEvent>(
+        R, OUT, T1, QStringLiteral("A"), 0, DiagramTrain());
+    EXPECT_EQ(std::dynamic_pointer_cast<AddTrainDiagramEvent>(remove), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<AddTrainDiagramEvent>(add), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<BaseEvent>(remove), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<BaseEvent>(stabling_add()), nullptr);
+}
