@@ -5,7 +5,9 @@
 namespace tramola {
 
 namespace {
-QString station_id(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
+QString station_id(int i) {
+    return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 TramolaProject make_large_project(int trains_per_direction) {

@@ -27,8 +27,9 @@ QString check_message(Check check, bool for_undo) {
         subject = QStringLiteral("車両運用情報");
         break;
     }
-    return subject + (for_undo ? QStringLiteral("が変更されたためこれ以上操作を元に戻すことができません")
-                               : QStringLiteral("が変更されたためこれ以上操作をやり直すことができません"));
+    return subject +
+           (for_undo ? QStringLiteral("が変更されたためこれ以上操作を元に戻すことができません")
+                     : QStringLiteral("が変更されたためこれ以上操作をやり直すことができません"));
 }
 
 [[noreturn]] void fail(Check check, bool for_undo) {
@@ -37,8 +38,7 @@ QString check_message(Check check, bool for_undo) {
 
 // Putting at an index: at or past the end appends, otherwise inserts before the element
 // there. A negative index counts from the end, as a list insertion of the original does.
-template <class List, class T>
-void put_at(List& list, int index, const T& value) {
+template <class List, class T> void put_at(List& list, int index, const T& value) {
     const qsizetype size = list.size();
     qsizetype at = index;
     if (at < 0)
@@ -50,8 +50,7 @@ void put_at(List& list, int index, const T& value) {
 }
 
 // Removing at an index: only when 0 <= index < length.
-template <class List>
-void remove_at(List& list, int index) {
+template <class List> void remove_at(List& list, int index) {
     if (index >= 0 && index < list.size())
         list.removeAt(index);
 }
@@ -93,7 +92,9 @@ QString BaseEvent::train_key() const {
                                  : QStringLiteral("outbound_trains");
 }
 
-QString BaseEvent::order_key() const { return train_key() + QStringLiteral("_order"); }
+QString BaseEvent::order_key() const {
+    return train_key() + QStringLiteral("_order");
+}
 
 void BaseEvent::_validate_route(const TramolaProject& project, bool for_undo) const {
     if (!project.routes.contains(route_id))
@@ -132,7 +133,9 @@ void BaseEvent::_validate_stop(const TramolaProject& project, const Stop& stop,
     }
 }
 
-Route* BaseEvent::_route(TramolaProject& project) const { return project.route(route_id); }
+Route* BaseEvent::_route(TramolaProject& project) const {
+    return project.route(route_id);
+}
 
 MasterTrain* BaseEvent::_master(TramolaProject& project) const {
     Route* route = _route(project);
@@ -152,8 +155,7 @@ RouteDiagramTrains* BaseEvent::_container(TramolaProject& project,
     return it == route->trains_by_diagram.end() ? nullptr : &it.value();
 }
 
-DiagramTrain* BaseEvent::_diagram_record(TramolaProject& project,
-                                         const QString& diagram_id) const {
+DiagramTrain* BaseEvent::_diagram_record(TramolaProject& project, const QString& diagram_id) const {
     RouteDiagramTrains* container = _container(project, diagram_id);
     if (!container)
         return nullptr;
@@ -228,9 +230,13 @@ RemoveTrainEvent::RemoveTrainEvent(QString route_id_, QString direction_, QStrin
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       d_trains_by_diagram(std::move(d_trains_by_diagram_)), m_train(std::move(m_train_)) {}
 
-void RemoveTrainEvent::validate_undo(TramolaProject& project) { _validate_route(project, true); }
+void RemoveTrainEvent::validate_undo(TramolaProject& project) {
+    _validate_route(project, true);
+}
 
-void RemoveTrainEvent::validate_redo(TramolaProject& project) { _validate_route(project, false); }
+void RemoveTrainEvent::validate_redo(TramolaProject& project) {
+    _validate_route(project, false);
+}
 
 void RemoveTrainEvent::redo(TramolaProject& project) {
     Route* route = _route(project);
@@ -283,9 +289,8 @@ void ReorderTrainsEvent::validate_redo(TramolaProject& project) {
 
 namespace {
 
-void move_and_flag(RouteDiagramTrains& container, const QString& direction,
-                   const QString& train_id, int from, int to, const QStringList& converted,
-                   bool to_be_saved) {
+void move_and_flag(RouteDiagramTrains& container, const QString& direction, const QString& train_id,
+                   int from, int to, const QStringList& converted, bool to_be_saved) {
     QStringList& order = container.order(direction);
     if (from >= 0 && from < order.size() && order.at(from) == train_id) {
         order.removeAt(from);
@@ -352,17 +357,25 @@ void TrainDiagramMembershipEvent::_take(TramolaProject& project) const {
         master->_diagram_ids.removeOne(diagram_id);
 }
 
-void AddTrainDiagramEvent::redo(TramolaProject& project) { _put(project); }
-void AddTrainDiagramEvent::undo(TramolaProject& project) { _take(project); }
-void RemoveTrainDiagramEvent::redo(TramolaProject& project) { _take(project); }
-void RemoveTrainDiagramEvent::undo(TramolaProject& project) { _put(project); }
+void AddTrainDiagramEvent::redo(TramolaProject& project) {
+    _put(project);
+}
+void AddTrainDiagramEvent::undo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTrainDiagramEvent::redo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTrainDiagramEvent::undo(TramolaProject& project) {
+    _put(project);
+}
 
 // ---------------------------------------------------------------------------------------
 // AddTrainOperationEvent / RemoveTrainOperationEvent
 
 TrainOperationListEvent::TrainOperationListEvent(QString route_id_, QString direction_,
-                                                 QString train_id_, QString diagram_id_,
-                                                 int index_, OperationAssignment operation_)
+                                                 QString train_id_, QString diagram_id_, int index_,
+                                                 OperationAssignment operation_)
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       diagram_id(std::move(diagram_id_)), index(index_), operation(std::move(operation_)) {}
 
@@ -388,34 +401,42 @@ void TrainOperationListEvent::_take(TramolaProject& project) const {
         remove_at(record->operations, index);
 }
 
-void AddTrainOperationEvent::redo(TramolaProject& project) { _put(project); }
-void AddTrainOperationEvent::undo(TramolaProject& project) { _take(project); }
-void RemoveTrainOperationEvent::redo(TramolaProject& project) { _take(project); }
-void RemoveTrainOperationEvent::undo(TramolaProject& project) { _put(project); }
+void AddTrainOperationEvent::redo(TramolaProject& project) {
+    _put(project);
+}
+void AddTrainOperationEvent::undo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTrainOperationEvent::redo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTrainOperationEvent::undo(TramolaProject& project) {
+    _put(project);
+}
 
 // ---------------------------------------------------------------------------------------
 // Changes of a diagram record's members
 
-#define TRAMOLA_DIAGRAM_CHECKS(Class)                                                          \
-    void Class::validate_undo(TramolaProject& project) {                                       \
-        _validate_route(project, true);                                                        \
-        _validate_diagram(project, diagram_id, true);                                          \
-        _validate_train(project, true);                                                        \
-    }                                                                                          \
-    void Class::validate_redo(TramolaProject& project) {                                       \
-        _validate_route(project, false);                                                       \
-        _validate_diagram(project, diagram_id, false);                                         \
-        _validate_train(project, false);                                                       \
+#define TRAMOLA_DIAGRAM_CHECKS(Class)                                                              \
+    void Class::validate_undo(TramolaProject& project) {                                           \
+        _validate_route(project, true);                                                            \
+        _validate_diagram(project, diagram_id, true);                                              \
+        _validate_train(project, true);                                                            \
+    }                                                                                              \
+    void Class::validate_redo(TramolaProject& project) {                                           \
+        _validate_route(project, false);                                                           \
+        _validate_diagram(project, diagram_id, false);                                             \
+        _validate_train(project, false);                                                           \
     }
 
-#define TRAMOLA_MASTER_CHECKS(Class)                                                           \
-    void Class::validate_undo(TramolaProject& project) {                                       \
-        _validate_route(project, true);                                                        \
-        _validate_train(project, true);                                                        \
-    }                                                                                          \
-    void Class::validate_redo(TramolaProject& project) {                                       \
-        _validate_route(project, false);                                                       \
-        _validate_train(project, false);                                                       \
+#define TRAMOLA_MASTER_CHECKS(Class)                                                               \
+    void Class::validate_undo(TramolaProject& project) {                                           \
+        _validate_route(project, true);                                                            \
+        _validate_train(project, true);                                                            \
+    }                                                                                              \
+    void Class::validate_redo(TramolaProject& project) {                                           \
+        _validate_route(project, false);                                                           \
+        _validate_train(project, false);                                                           \
     }
 
 ChangeTrainOperationEvent::ChangeTrainOperationEvent(QString route_id_, QString direction_,
@@ -458,8 +479,7 @@ void ChangeTrainCarCountEvent::undo(TramolaProject& project) {
 
 ChangeTrainDestinationEvent::ChangeTrainDestinationEvent(QString route_id_, QString direction_,
                                                          QString train_id_, QString diagram_id_,
-                                                         OptString old_value_,
-                                                         OptString new_value_)
+                                                         OptString old_value_, OptString new_value_)
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       diagram_id(std::move(diagram_id_)), old_value(std::move(old_value_)),
       new_value(std::move(new_value_)) {}
@@ -479,19 +499,19 @@ void ChangeTrainDestinationEvent::undo(TramolaProject& project) {
 // ---------------------------------------------------------------------------------------
 // Changes of a master record's members
 
-#define TRAMOLA_MASTER_CHANGE(Class, Type, member)                                             \
-    Class::Class(QString route_id_, QString direction_, QString train_id_, Type old_value_,    \
-                 Type new_value_)                                                              \
-        : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),        \
-          old_value(std::move(old_value_)), new_value(std::move(new_value_)) {}                \
-    TRAMOLA_MASTER_CHECKS(Class)                                                               \
-    void Class::redo(TramolaProject& project) {                                                \
-        if (MasterTrain* master = _master(project))                                            \
-            master->member = new_value;                                                        \
-    }                                                                                          \
-    void Class::undo(TramolaProject& project) {                                                \
-        if (MasterTrain* master = _master(project))                                            \
-            master->member = old_value;                                                        \
+#define TRAMOLA_MASTER_CHANGE(Class, Type, member)                                                 \
+    Class::Class(QString route_id_, QString direction_, QString train_id_, Type old_value_,        \
+                 Type new_value_)                                                                  \
+        : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),            \
+          old_value(std::move(old_value_)), new_value(std::move(new_value_)) {}                    \
+    TRAMOLA_MASTER_CHECKS(Class)                                                                   \
+    void Class::redo(TramolaProject& project) {                                                    \
+        if (MasterTrain* master = _master(project))                                                \
+            master->member = new_value;                                                            \
+    }                                                                                              \
+    void Class::undo(TramolaProject& project) {                                                    \
+        if (MasterTrain* master = _master(project))                                                \
+            master->member = old_value;                                                            \
     }
 
 TRAMOLA_MASTER_CHANGE(ChangeTrainNumberEvent, QString, train_number)
@@ -506,8 +526,8 @@ TRAMOLA_MASTER_CHANGE(ChangeTrainNoteEvent, QString, note)
 
 TrainStopListEvent::TrainStopListEvent(QString route_id_, QString direction_, QString train_id_,
                                        int index_, Stop stop_)
-    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
-      index(index_), stop(std::move(stop_)) {}
+    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)), index(index_),
+      stop(std::move(stop_)) {}
 
 void TrainStopListEvent::_put(TramolaProject& project) const {
     MasterTrain* master = _master(project);
@@ -529,15 +549,21 @@ void TrainStopListEvent::_take(TramolaProject& project) const {
     master->refresh_stop_map();
 }
 
-void AddTrainStopEvent::validate_undo(TramolaProject& project) { _validate_route(project, true); }
+void AddTrainStopEvent::validate_undo(TramolaProject& project) {
+    _validate_route(project, true);
+}
 
 void AddTrainStopEvent::validate_redo(TramolaProject& project) {
     _validate_route(project, false);
     _validate_stop(project, stop, stop.stop_idx, false);
 }
 
-void AddTrainStopEvent::redo(TramolaProject& project) { _put(project); }
-void AddTrainStopEvent::undo(TramolaProject& project) { _take(project); }
+void AddTrainStopEvent::redo(TramolaProject& project) {
+    _put(project);
+}
+void AddTrainStopEvent::undo(TramolaProject& project) {
+    _take(project);
+}
 
 void RemoveTrainStopEvent::validate_undo(TramolaProject& project) {
     _validate_route(project, true);
@@ -548,12 +574,15 @@ void RemoveTrainStopEvent::validate_redo(TramolaProject& project) {
     _validate_route(project, false);
 }
 
-void RemoveTrainStopEvent::redo(TramolaProject& project) { _take(project); }
-void RemoveTrainStopEvent::undo(TramolaProject& project) { _put(project); }
+void RemoveTrainStopEvent::redo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTrainStopEvent::undo(TramolaProject& project) {
+    _put(project);
+}
 
-ChangeTrainStopEvent::ChangeTrainStopEvent(QString route_id_, QString direction_,
-                                           QString train_id_, OptInt stop_idx_, Stop old_stop_,
-                                           Stop new_stop_)
+ChangeTrainStopEvent::ChangeTrainStopEvent(QString route_id_, QString direction_, QString train_id_,
+                                           OptInt stop_idx_, Stop old_stop_, Stop new_stop_)
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       stop_idx(stop_idx_), old_stop(std::move(old_stop_)), new_stop(std::move(new_stop_)) {}
 
@@ -580,8 +609,12 @@ void ChangeTrainStopEvent::_set(TramolaProject& project, const Stop& value) cons
     }
 }
 
-void ChangeTrainStopEvent::redo(TramolaProject& project) { _set(project, new_stop); }
-void ChangeTrainStopEvent::undo(TramolaProject& project) { _set(project, old_stop); }
+void ChangeTrainStopEvent::redo(TramolaProject& project) {
+    _set(project, new_stop);
+}
+void ChangeTrainStopEvent::undo(TramolaProject& project) {
+    _set(project, old_stop);
+}
 
 // ---------------------------------------------------------------------------------------
 // Subsequent trains
@@ -606,10 +639,18 @@ void SubsequentTrainListEvent::_take(TramolaProject& project) const {
         remove_at(record->subsequent_trains, index);
 }
 
-void AddSubsequentTrainEvent::redo(TramolaProject& project) { _put(project); }
-void AddSubsequentTrainEvent::undo(TramolaProject& project) { _take(project); }
-void RemoveSubsequentTrainEvent::redo(TramolaProject& project) { _take(project); }
-void RemoveSubsequentTrainEvent::undo(TramolaProject& project) { _put(project); }
+void AddSubsequentTrainEvent::redo(TramolaProject& project) {
+    _put(project);
+}
+void AddSubsequentTrainEvent::undo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveSubsequentTrainEvent::redo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveSubsequentTrainEvent::undo(TramolaProject& project) {
+    _put(project);
+}
 
 ChangeSubsequentTrainEvent::ChangeSubsequentTrainEvent(
     QString route_id_, QString direction_, QString train_id_, QString diagram_id_,
@@ -671,11 +712,11 @@ VehicleOperation* BaseTemporaryStablingEvent::_operation(TramolaProject& project
     return it == diagram->operations.end() ? nullptr : &it.value();
 }
 
-TemporaryStablingListEvent::TemporaryStablingListEvent(QString diagram_id_,
-                                                       QString operation_id_, int index_,
+TemporaryStablingListEvent::TemporaryStablingListEvent(QString diagram_id_, QString operation_id_,
+                                                       int index_,
                                                        TemporaryStabling stabling_event_)
-    : BaseTemporaryStablingEvent(std::move(diagram_id_), std::move(operation_id_)),
-      index(index_), stabling_event(std::move(stabling_event_)) {}
+    : BaseTemporaryStablingEvent(std::move(diagram_id_), std::move(operation_id_)), index(index_),
+      stabling_event(std::move(stabling_event_)) {}
 
 void TemporaryStablingListEvent::_put(TramolaProject& project) const {
     if (VehicleOperation* operation = _operation(project))
@@ -687,17 +728,25 @@ void TemporaryStablingListEvent::_take(TramolaProject& project) const {
         remove_at(operation->temporary_stabling_events, index);
 }
 
-void AddTemporaryStablingEvent::redo(TramolaProject& project) { _put(project); }
-void AddTemporaryStablingEvent::undo(TramolaProject& project) { _take(project); }
-void RemoveTemporaryStablingEvent::redo(TramolaProject& project) { _take(project); }
-void RemoveTemporaryStablingEvent::undo(TramolaProject& project) { _put(project); }
+void AddTemporaryStablingEvent::redo(TramolaProject& project) {
+    _put(project);
+}
+void AddTemporaryStablingEvent::undo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTemporaryStablingEvent::redo(TramolaProject& project) {
+    _take(project);
+}
+void RemoveTemporaryStablingEvent::undo(TramolaProject& project) {
+    _put(project);
+}
 
 ChangeTemporaryStablingEvent::ChangeTemporaryStablingEvent(QString diagram_id_,
                                                            QString operation_id_, int index_,
                                                            TemporaryStabling old_stabling_event_,
                                                            TemporaryStabling new_stabling_event_)
-    : BaseTemporaryStablingEvent(std::move(diagram_id_), std::move(operation_id_)),
-      index(index_), old_stabling_event(std::move(old_stabling_event_)),
+    : BaseTemporaryStablingEvent(std::move(diagram_id_), std::move(operation_id_)), index(index_),
+      old_stabling_event(std::move(old_stabling_event_)),
       new_stabling_event(std::move(new_stabling_event_)) {}
 
 void ChangeTemporaryStablingEvent::_set(TramolaProject& project,

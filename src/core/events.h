@@ -1,6 +1,6 @@
 #pragma once
 
-// Undoable edit events (Part 1.102). Each event records one change that its caller has
+// Undoable edit events. Each event records one change that its caller has
 // already made; it holds identifiers, indexes and deep copies, never pointers into the
 // project. HistoryManager (history_manager.h) alone replays them.
 
@@ -242,8 +242,8 @@ public:
 
 class ChangeTrainNumberEvent final : public BaseEvent {
 public:
-    ChangeTrainNumberEvent(QString route_id, QString direction, QString train_id,
-                           QString old_value, QString new_value);
+    ChangeTrainNumberEvent(QString route_id, QString direction, QString train_id, QString old_value,
+                           QString new_value);
     QString old_value;
     QString new_value;
 
@@ -255,8 +255,8 @@ public:
 
 class ChangeTrainTypeEvent final : public BaseEvent {
 public:
-    ChangeTrainTypeEvent(QString route_id, QString direction, QString train_id,
-                         OptString old_value, OptString new_value);
+    ChangeTrainTypeEvent(QString route_id, QString direction, QString train_id, OptString old_value,
+                         OptString new_value);
     OptString old_value;
     OptString new_value;
 
@@ -281,8 +281,8 @@ public:
 
 class ChangeTrainNoteEvent final : public BaseEvent {
 public:
-    ChangeTrainNoteEvent(QString route_id, QString direction, QString train_id,
-                         QString old_value, QString new_value);
+    ChangeTrainNoteEvent(QString route_id, QString direction, QString train_id, QString old_value,
+                         QString new_value);
     QString old_value;
     QString new_value;
 
@@ -296,8 +296,7 @@ public:
 // stop_idx. `index` is stored for the receivers; neither operation reads it.
 class TrainStopListEvent : public BaseEvent {
 public:
-    TrainStopListEvent(QString route_id, QString direction, QString train_id, int index,
-                       Stop stop);
+    TrainStopListEvent(QString route_id, QString direction, QString train_id, int index, Stop stop);
     int index;
     Stop stop;
 
@@ -375,8 +374,7 @@ public:
 class ChangeSubsequentTrainEvent final : public BaseEvent {
 public:
     ChangeSubsequentTrainEvent(QString route_id, QString direction, QString train_id,
-                               QString diagram_id,
-                               QList<SubsequentTrainLink> old_subsequent_trains,
+                               QString diagram_id, QList<SubsequentTrainLink> old_subsequent_trains,
                                QList<SubsequentTrainLink> new_subsequent_trains);
     QString diagram_id;
     QList<SubsequentTrainLink> old_subsequent_trains;

@@ -23,9 +23,13 @@ void HistoryManager::push_events(EventList events) {
     Q_EMIT historyChanged();
 }
 
-bool HistoryManager::undo(TramolaProject& project) { return replay(project, Replay::Undo); }
+bool HistoryManager::undo(TramolaProject& project) {
+    return replay(project, Replay::Undo);
+}
 
-bool HistoryManager::redo(TramolaProject& project) { return replay(project, Replay::Redo); }
+bool HistoryManager::redo(TramolaProject& project) {
+    return replay(project, Replay::Redo);
+}
 
 bool HistoryManager::replay(TramolaProject& project, Replay kind) {
     last_replay_was_partial_ = false;
@@ -64,9 +68,12 @@ bool HistoryManager::replay(TramolaProject& project, Replay kind) {
         failure = error.message();
     } catch (...) {
         // A record of an unexpected shape, or an empty slot in the step.
-        failure = undoing
-                      ? QStringLiteral("プロジェクトデータが変更されたためこれ以上操作を元に戻すことができません")
-                      : QStringLiteral("プロジェクトデータが変更されたためこれ以上操作をやり直すことができません");
+        failure =
+            undoing
+                ? QStringLiteral(
+                      "プロジェクトデータが変更されたためこれ以上操作を元に戻すことができません")
+                : QStringLiteral(
+                      "プロジェクトデータが変更されたためこれ以上操作をやり直すことができません");
     }
 
     if (!failure.isEmpty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Undo and redo history of one main window (Part 1.103).
+// Undo and redo history of one main window.
 
 #include "events.h"
 

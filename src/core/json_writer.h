@@ -56,8 +56,8 @@ private:
     bool indented_;
     std::string& out_;
     int depth_ = 0;
-    bool first_ = true;       // nothing written yet in the innermost container
-    bool after_key_ = false;  // the next value belongs to a key just written
+    bool first_ = true;      // nothing written yet in the innermost container
+    bool after_key_ = false; // the next value belongs to a key just written
 };
 
 } // namespace tramola

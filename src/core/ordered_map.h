@@ -12,7 +12,6 @@ struct QStringHasher {
 
 // Keyed maps keep insertion order: keyed objects are written in the map's order.
 // Values move when the map grows, so hold keys, never references, across edits.
-template <class V>
-using OrderedMap = tsl::ordered_map<QString, V, QStringHasher>;
+template <class V> using OrderedMap = tsl::ordered_map<QString, V, QStringHasher>;
 
 } // namespace tramola

@@ -54,13 +54,20 @@ OptString& CalendarPeriod::weekday(int day) {
 
 const OptString& CalendarPeriod::weekday(int day) const {
     switch (day) {
-    case 0: return sunday;
-    case 1: return monday;
-    case 2: return tuesday;
-    case 3: return wednesday;
-    case 4: return thursday;
-    case 5: return friday;
-    default: return saturday;
+    case 0:
+        return sunday;
+    case 1:
+        return monday;
+    case 2:
+        return tuesday;
+    case 3:
+        return wednesday;
+    case 4:
+        return thursday;
+    case 5:
+        return friday;
+    default:
+        return saturday;
     }
 }
 
@@ -75,26 +82,47 @@ template <class T> const T* find_in(const OrderedMap<T>& map, const QString& id)
 }
 } // namespace
 
-Route* TramolaProject::route(const QString& id) { return find_in(routes, id); }
-const Route* TramolaProject::route(const QString& id) const { return find_in(routes, id); }
-Diagram* TramolaProject::diagram(const QString& id) { return find_in(diagrams, id); }
-const Diagram* TramolaProject::diagram(const QString& id) const { return find_in(diagrams, id); }
-Line* TramolaProject::line(const QString& id) { return find_in(lines, id); }
-const Line* TramolaProject::line(const QString& id) const { return find_in(lines, id); }
-Station* TramolaProject::station(const QString& id) { return find_in(stations, id); }
-const Station* TramolaProject::station(const QString& id) const { return find_in(stations, id); }
-TrainType* TramolaProject::train_type(const QString& id) { return find_in(train_types, id); }
+Route* TramolaProject::route(const QString& id) {
+    return find_in(routes, id);
+}
+const Route* TramolaProject::route(const QString& id) const {
+    return find_in(routes, id);
+}
+Diagram* TramolaProject::diagram(const QString& id) {
+    return find_in(diagrams, id);
+}
+const Diagram* TramolaProject::diagram(const QString& id) const {
+    return find_in(diagrams, id);
+}
+Line* TramolaProject::line(const QString& id) {
+    return find_in(lines, id);
+}
+const Line* TramolaProject::line(const QString& id) const {
+    return find_in(lines, id);
+}
+Station* TramolaProject::station(const QString& id) {
+    return find_in(stations, id);
+}
+const Station* TramolaProject::station(const QString& id) const {
+    return find_in(stations, id);
+}
+TrainType* TramolaProject::train_type(const QString& id) {
+    return find_in(train_types, id);
+}
 const TrainType* TramolaProject::train_type(const QString& id) const {
     return find_in(train_types, id);
 }
 
-QString SchemaVersionError::box_title() { return QStringLiteral("エラー"); }
+QString SchemaVersionError::box_title() {
+    return QStringLiteral("エラー");
+}
 
 QString SchemaVersionError::box_text() {
-    return QStringLiteral("このプロジェクトファイルは現在ご利用の本アプリケーションより新しいバージョンで"
-                          "作成されたものです。\n"
-                          "このファイルを編集するには本アプリケーションを新しいバージョンに更新して"
-                          "ください。");
+    return QStringLiteral(
+        "このプロジェクトファイルは現在ご利用の本アプリケーションより新しいバージョンで"
+        "作成されたものです。\n"
+        "このファイルを編集するには本アプリケーションを新しいバージョンに更新して"
+        "ください。");
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -197,8 +225,8 @@ TramolaProject load_project(const QString& filepath) {
         got += n;
     }
     if (is_compressed_path(filepath)) {
-        const std::string text = gzip_decompress(std::string_view(raw.data(), size_t(size)),
-                                                 simdjson::SIMDJSON_PADDING);
+        const std::string text =
+            gzip_decompress(std::string_view(raw.data(), size_t(size)), simdjson::SIMDJSON_PADDING);
         return project_from_buffer(text.data(), text.size() - simdjson::SIMDJSON_PADDING);
     }
     return project_from_buffer(raw.data(), size_t(size));
@@ -206,7 +234,9 @@ TramolaProject load_project(const QString& filepath) {
 
 // ---- saving --------------------------------------------------------------------------------
 
-Json TramolaProject::to_dict() const { return Json::parse(project_to_text(*this, false)); }
+Json TramolaProject::to_dict() const {
+    return Json::parse(project_to_text(*this, false));
+}
 
 void TramolaProject::save_project(const QString& filepath) const {
     const bool compressed = is_compressed_path(filepath);
@@ -281,8 +311,7 @@ bool is_newer_schema_version(const QString& file_version, const QString& current
 }
 
 QString generate_random_id(int id_length) {
-    static const char alphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString id;
     id.reserve(qMax(0, id_length));
     auto* rng = QRandomGenerator::global();

@@ -22,7 +22,9 @@ inline constexpr const char* PROJECT_SCHEMA_VERSION = "2026.09.001";
 inline constexpr const char* DIRECTION_OUTBOUND = "outbound";
 inline constexpr const char* DIRECTION_INBOUND = "inbound";
 // "inbound" selects the inbound members; every other value the outbound ones.
-inline bool is_inbound(const QString& direction) { return direction == QLatin1String("inbound"); }
+inline bool is_inbound(const QString& direction) {
+    return direction == QLatin1String("inbound");
+}
 
 // Every record keeps the members it was read with that it does not model in `extra`
 // (an object, in file order); they are written back after the record's own members.
@@ -32,7 +34,7 @@ struct ProjectMetadata {
     OptString description = QString();
     OptString license_text = QString();
     OptString project_schema_version = QString::fromLatin1(PROJECT_SCHEMA_VERSION);
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct LineStation {
@@ -41,7 +43,7 @@ struct LineStation {
     OptString inbound_main_track;
     OptString outbound_main_track;
     OptInt absolute_standard_running_time;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct Line {
@@ -51,14 +53,14 @@ struct Line {
     OptString line_symbol;
     bool inbound_direction_is_forward_direction = true;
     QList<LineStation> station_list;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct Track {
     QString track_id;
     QString track_name;
     QString track_short_name;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct Station {
@@ -72,7 +74,7 @@ struct Station {
     bool show_track_name = false;
     OrderedMap<Track> tracks;
     QStringList tracks_order; // memory only
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct LineSegment {
@@ -80,7 +82,7 @@ struct LineSegment {
     QString line_id;
     QString start_station;
     QString end_station;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct Stop {
@@ -92,7 +94,7 @@ struct Stop {
     // Absent reads as 1 in the grid but as passing in the running-time computation.
     OptInt stop_type;
     OptInt stop_idx; // memory only
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 
     int stop_type_or_default() const { return stop_type.value_or(1); }
 };
@@ -106,7 +108,7 @@ struct MasterTrain {
     QStringList _diagram_ids; // memory only, ordered by diagrams_order
     // memory only: stop_idx -> position in `stops`; present once the grid has indexed the train
     std::optional<QHash<int, qsizetype>> _stop_map;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 
     // Re-indexes `_stop_map` after `stops` changed; does nothing while the train has none.
     void refresh_stop_map();
@@ -118,14 +120,14 @@ struct MasterTrain {
 struct OperationAssignment {
     OptString operation_id;
     bool formation_is_reversed = false;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct SubsequentTrainLink {
     QString route_id;
     QString direction = QString::fromLatin1(DIRECTION_OUTBOUND);
     OptString train_id;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct DiagramTrain {
@@ -135,7 +137,7 @@ struct DiagramTrain {
     OptString destination;
     QList<SubsequentTrainLink> subsequent_trains;
     bool to_be_saved = true; // memory only
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct RouteDiagramTrains {
@@ -143,7 +145,7 @@ struct RouteDiagramTrains {
     QStringList inbound_trains_order; // memory only
     OrderedMap<DiagramTrain> outbound_trains;
     QStringList outbound_trains_order; // memory only
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 
     OrderedMap<DiagramTrain>& trains(const QString& direction) {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
@@ -166,7 +168,7 @@ struct Route {
     OrderedMap<MasterTrain> inbound_trains;
     OrderedMap<MasterTrain> outbound_trains;
     OrderedMap<RouteDiagramTrains> trains_by_diagram;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 
     OrderedMap<MasterTrain>& master_trains(const QString& direction) {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
@@ -186,7 +188,7 @@ struct TrainType {
     QString background_color = QStringLiteral("#ffffff");
     QString line_weight = QStringLiteral("normal");
     QString line_style = QStringLiteral("solid");
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct TemporaryStabling {
@@ -195,7 +197,7 @@ struct TemporaryStabling {
     QString end_time;
     bool formations_can_changed = false;
     QString note;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct VehicleOperation {
@@ -212,7 +214,7 @@ struct VehicleOperation {
     OptString end_time;
     QString note;
     QList<TemporaryStabling> temporary_stabling_events;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct OperationGroup {
@@ -220,7 +222,7 @@ struct OperationGroup {
     QString operation_group_name = QStringLiteral("新しい運用グループ");
     QString main_color = QStringLiteral("#ffffff");
     QStringList operations;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct Diagram {
@@ -231,7 +233,7 @@ struct Diagram {
     OrderedMap<VehicleOperation> operations;
     OrderedMap<OperationGroup> operation_groups;
     QStringList operation_groups_order; // memory only
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 };
 
 struct CalendarPeriod {
@@ -244,7 +246,7 @@ struct CalendarPeriod {
     OptString thursday;
     OptString friday;
     OptString saturday;
-    Json extra = Json::object();
+    Json extra; // null until a member is kept
 
     // 0 = Sunday ... 6 = Saturday
     OptString& weekday(int day);

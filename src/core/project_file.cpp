@@ -44,7 +44,8 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
     if (rc != Z_STREAM_END)
         throw ProjectSaveError("compression failed");
     out.resize(header + produced);
-    put_le32(out, quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))));
+    put_le32(out,
+             quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))));
     put_le32(out, quint32(data.size() & 0xffffffffu));
     return out;
 }

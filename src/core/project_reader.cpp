@@ -6,8 +6,8 @@
 #include <simdjson.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tramola {
@@ -58,17 +58,29 @@ public:
             fail("expected a string");
         return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
     }
-    // Identifiers and times repeat across thousands of stops: share one string each.
+    // Identifiers and times repeat across thousands of stops: share one string each through
+    // a small direct-mapped cache (a miss only costs the conversion).
     QString interned(element e) {
         std::string_view sv;
         if (e.get_string().get(sv))
             fail("expected a string");
-        auto it = interned_.find(sv);
-        if (it != interned_.end())
-            return it->second;
-        QString s = QString::fromUtf8(sv.data(), qsizetype(sv.size()));
-        interned_.emplace(sv, s);
-        return s;
+        return intern_key(sv);
+    }
+    QString intern_key(std::string_view sv) {
+        const size_t n = sv.size();
+        if (n > KEY_MAX)
+            return QString::fromUtf8(sv.data(), qsizetype(n));
+        uint64_t w[3] = {0, 0, 0};
+        std::memcpy(w, sv.data(), n);
+        const uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                           (w[2] * 0x165667B19E3779F9ULL) ^ n;
+        Slot& slot = cache_[(h >> 40) & (CACHE_SIZE - 1)];
+        if (slot.text.isNull() || slot.len != n || std::memcmp(slot.key, w, sizeof w) != 0) {
+            slot.len = n;
+            std::memcpy(slot.key, w, sizeof w);
+            slot.text = QString::fromUtf8(sv.data(), qsizetype(n));
+        }
+        return slot.text;
     }
     void read_text(element e, QString& out) {
         if (!e.is_null())
@@ -317,8 +329,7 @@ public:
                 r.tracks.clear();
                 r.tracks_order.clear();
                 split(
-                    v, r.tracks, r.tracks_order,
-                    [&](element t, bool& h) { return track(t, h); },
+                    v, r.tracks, r.tracks_order, [&](element t, bool& h) { return track(t, h); },
                     [](const Track& t) { return t.track_id; });
             } else if (k == "tracks_order") {
                 // memory only: rebuilt from the array
@@ -502,15 +513,6 @@ public:
             map.insert_or_assign(key, read(kv.value, key));
         }
     }
-    QString intern_key(std::string_view key) {
-        auto it = interned_.find(key);
-        if (it != interned_.end())
-            return it->second;
-        QString s = QString::fromUtf8(key.data(), qsizetype(key.size()));
-        interned_.emplace(key, s);
-        return s;
-    }
-
     Route route(element e, bool& has_id) {
         Route r;
         record(e, r.extra, [&](std::string_view k, element v) {
@@ -532,9 +534,8 @@ public:
                 keyed_object(v, r.outbound_trains,
                              [&](element t, const QString&) { return master_train(t); });
             else if (k == "trains_by_diagram")
-                keyed_object(v, r.trains_by_diagram, [&](element t, const QString&) {
-                    return route_diagram_trains(t);
-                });
+                keyed_object(v, r.trains_by_diagram,
+                             [&](element t, const QString&) { return route_diagram_trains(t); });
             else
                 return false;
             return true;
@@ -771,8 +772,15 @@ public:
         }
     }
 
+    static constexpr size_t KEY_MAX = 24;
+    struct Slot {
+        uint64_t key[3];
+        size_t len = 0;
+        QString text;
+    };
+    static constexpr size_t CACHE_SIZE = 1 << 16;
     std::vector<Seg> path_;
-    std::unordered_map<std::string_view, QString> interned_;
+    std::vector<Slot> cache_ = std::vector<Slot>(CACHE_SIZE);
 };
 
 } // namespace
@@ -807,13 +815,14 @@ QString schema_version_of(const simdjson::dom::element& root) {
     simdjson::dom::object top;
     if (root.get_object().get(top))
         return {};
-    simdjson::dom::element metadata;
-    // the last "metadata" member counts
-    for (auto kv : top)
-        if (kv.key == "metadata")
-            metadata = kv.value;
     simdjson::dom::object mo;
-    if (metadata.get_object().get(mo))
+    bool have_metadata = false;
+    // the last "metadata" member counts
+    for (auto kv : top) {
+        if (kv.key == "metadata")
+            have_metadata = !kv.value.get_object().get(mo);
+    }
+    if (!have_metadata)
         return {};
     QString version;
     for (auto kv : mo) {

@@ -9,8 +9,12 @@ namespace tramola {
 
 namespace {
 
-bool has_time(const OptString& t) { return t.has_value(); }
-bool non_empty(const OptString& t) { return t && !t->isEmpty(); }
+bool has_time(const OptString& t) {
+    return t.has_value();
+}
+bool non_empty(const OptString& t) {
+    return t && !t->isEmpty();
+}
 
 class ProjectWriter {
 public:
@@ -222,8 +226,7 @@ private:
             key(diagram_id);
             w.begin_object();
             diagram_trains("inbound_trains", trains.inbound_trains, trains.inbound_trains_order);
-            diagram_trains("outbound_trains", trains.outbound_trains,
-                           trains.outbound_trains_order);
+            diagram_trains("outbound_trains", trains.outbound_trains, trains.outbound_trains_order);
             w.members(trains.extra);
             w.end_object();
         }

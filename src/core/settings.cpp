@@ -82,40 +82,56 @@ void AppSettings::add_recent_file(const QString& filepath) {
     add_to_list(KEY_RECENT_FILES, filepath, MAX_RECENT_FILES);
 }
 
-QStringList AppSettings::load_recent_files() const { return load_list(KEY_RECENT_FILES); }
+QStringList AppSettings::load_recent_files() const {
+    return load_list(KEY_RECENT_FILES);
+}
 
-void AppSettings::save_auto_fill_enabled(bool enabled) { settings_.setValue(KEY_AUTO_FILL, enabled); }
+void AppSettings::save_auto_fill_enabled(bool enabled) {
+    settings_.setValue(KEY_AUTO_FILL, enabled);
+}
 
-bool AppSettings::load_auto_fill_enabled() const { return load_option(KEY_AUTO_FILL); }
+bool AppSettings::load_auto_fill_enabled() const {
+    return load_option(KEY_AUTO_FILL);
+}
 
 void AppSettings::save_adjust_later_enabled(bool enabled) {
     settings_.setValue(KEY_ADJUST_LATER, enabled);
 }
 
-bool AppSettings::load_adjust_later_enabled() const { return load_option(KEY_ADJUST_LATER); }
+bool AppSettings::load_adjust_later_enabled() const {
+    return load_option(KEY_ADJUST_LATER);
+}
 
 void AppSettings::add_recent_color(const QString& color_hex) {
     add_to_list(KEY_RECENT_COLORS, color_hex, MAX_RECENT_COLORS);
 }
 
-QStringList AppSettings::load_recent_colors() const { return load_list(KEY_RECENT_COLORS); }
+QStringList AppSettings::load_recent_colors() const {
+    return load_list(KEY_RECENT_COLORS);
+}
 
 void AppSettings::save_timeline_width_scale(const QString& scale_key) {
     settings_.setValue(KEY_TIMELINE_WIDTH, scale_key);
 }
 
-QString AppSettings::load_timeline_width_scale() const { return load_scale(KEY_TIMELINE_WIDTH); }
+QString AppSettings::load_timeline_width_scale() const {
+    return load_scale(KEY_TIMELINE_WIDTH);
+}
 
 void AppSettings::save_diagram_width_scale(const QString& scale_key) {
     settings_.setValue(KEY_DIAGRAM_WIDTH, scale_key);
 }
 
-QString AppSettings::load_diagram_width_scale() const { return load_scale(KEY_DIAGRAM_WIDTH); }
+QString AppSettings::load_diagram_width_scale() const {
+    return load_scale(KEY_DIAGRAM_WIDTH);
+}
 
 void AppSettings::save_diagram_height_scale(const QString& scale_key) {
     settings_.setValue(KEY_DIAGRAM_HEIGHT, scale_key);
 }
 
-QString AppSettings::load_diagram_height_scale() const { return load_scale(KEY_DIAGRAM_HEIGHT); }
+QString AppSettings::load_diagram_height_scale() const {
+    return load_scale(KEY_DIAGRAM_HEIGHT);
+}
 
 } // namespace tramola

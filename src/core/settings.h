@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's settings that outlive a run (Part 1.104), in the per-user store
+// The user's settings that outlive a run, in the per-user store
 // QSettings(ORGANIZATION_NAME, APP_NAME), native format. Nothing is cached: every load
 // reads the store and every save writes it.
 

@@ -1,5 +1,9 @@
 #include "time_text.h"
 
+#include <QStringList>
+
+#include <climits>
+
 namespace tramola {
 
 std::optional<int> time_to_seconds(const QString& text) {
@@ -42,6 +46,120 @@ QString time_to_hhmm(const QString& text) {
     if (!secs)
         return text;
     return seconds_to_time(*secs).chopped(3);
+}
+
+namespace {
+
+// A whole number with optional surrounding blanks and sign; decimal digits of any script.
+// Values beyond a billion are refused, which keeps every sum below within 64 bits.
+std::optional<long long> read_integer(QStringView field) {
+    field = field.trimmed();
+    bool negative = false;
+    if (!field.isEmpty() &&
+        (field.front() == QLatin1Char('+') || field.front() == QLatin1Char('-'))) {
+        negative = field.front() == QLatin1Char('-');
+        field = field.mid(1);
+    }
+    if (field.isEmpty())
+        return std::nullopt;
+    long long value = 0;
+    for (const QChar c : field) {
+        const int d = c.digitValue();
+        if (d < 0 || !c.isDigit())
+            return std::nullopt;
+        value = value * 10 + d;
+        if (value > 1'000'000'000LL)
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// ASCII digits only, at most a few of them (longer runs are out of range anyway).
+std::optional<int> read_entry_field(QStringView field) {
+    if (field.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : field) {
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 1000)
+            return 1000;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<int> time_fields_to_seconds(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto h = read_integer(parts[0]);
+    const auto m = read_integer(parts[1]);
+    const auto s = read_integer(parts[2]);
+    if (!h || !m || !s)
+        return std::nullopt;
+    const long long total = *h * 3600 + *m * 60 + *s;
+    if (total < INT_MIN || total > INT_MAX)
+        return std::nullopt;
+    return int(total);
+}
+
+std::optional<QString> parse_time_entry(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            t.append(QChar(char16_t(u - u'０' + u'0')));
+        else if (u == u'：')
+            t.append(QLatin1Char(':'));
+        else if ((u >= u'0' && u <= u'9') || u == u':')
+            t.append(c);
+        else
+            return std::nullopt;
+    }
+    std::optional<int> h, m, s;
+    const auto parts = QStringView(t).split(QLatin1Char(':'));
+    if (parts.size() == 1) {
+        if (t.size() <= 4)
+            t.append(QLatin1String("00"));
+        if (t.size() > 6)
+            return std::nullopt;
+        t = t.rightJustified(6, QLatin1Char('0'));
+        h = read_entry_field(QStringView(t).mid(0, 2));
+        m = read_entry_field(QStringView(t).mid(2, 2));
+        s = read_entry_field(QStringView(t).mid(4, 2));
+    } else if (parts.size() == 2) {
+        h = read_entry_field(parts[0]);
+        m = read_entry_field(parts[1]);
+        s = 0;
+    } else if (parts.size() == 3) {
+        h = read_entry_field(parts[0]);
+        m = read_entry_field(parts[1]);
+        s = read_entry_field(parts[2]);
+    } else {
+        return std::nullopt;
+    }
+    if (!h || !m || !s || *h > 99 || *m > 59 || *s > 59)
+        return std::nullopt;
+    return QStringLiteral("%1:%2:%3")
+        .arg(*h, 2, 10, QLatin1Char('0'))
+        .arg(*m, 2, 10, QLatin1Char('0'))
+        .arg(*s, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> shift_time_text(const std::optional<QString>& text, long long delta) {
+    const auto secs = time_fields_to_seconds(text);
+    if (!secs)
+        return std::nullopt;
+    long long moved = *secs + delta;
+    if (moved < 0)
+        moved = 0;
+    if (moved > INT_MAX)
+        moved = INT_MAX;
+    return seconds_to_time(int(moved));
 }
 
 } // namespace tramola

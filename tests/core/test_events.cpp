@@ -8,7 +8,9 @@
 using namespace tramola;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -80,8 +82,12 @@ TramolaProject make_project() {
     return p;
 }
 
-Route& route(TramolaProject& p) { return p.routes[R]; }
-MasterTrain& master(TramolaProject& p) { return route(p).outbound_trains[T1]; }
+Route& route(TramolaProject& p) {
+    return p.routes[R];
+}
+MasterTrain& master(TramolaProject& p) {
+    return route(p).outbound_trains[T1];
+}
 RouteDiagramTrains& container(TramolaProject& p, const char* d) {
     return route(p).trains_by_diagram[QString::fromLatin1(d)];
 }
@@ -130,10 +136,18 @@ struct CheckCase {
     std::optional<QString> expected;
 };
 
-void drop_route(TramolaProject& p) { p.routes.erase(R); }
-void drop_diagram_a(TramolaProject& p) { p.diagrams.erase(QStringLiteral("A")); }
-void drop_master(TramolaProject& p) { route(p).outbound_trains.erase(T1); }
-void drop_s2(TramolaProject& p) { p.stations.erase(QStringLiteral("S2")); }
+void drop_route(TramolaProject& p) {
+    p.routes.erase(R);
+}
+void drop_diagram_a(TramolaProject& p) {
+    p.diagrams.erase(QStringLiteral("A"));
+}
+void drop_master(TramolaProject& p) {
+    route(p).outbound_trains.erase(T1);
+}
+void drop_s2(TramolaProject& p) {
+    p.stations.erase(QStringLiteral("S2"));
+}
 void drop_op(TramolaProject& p) {
     p.diagrams[QStringLiteral("A")].operations.erase(QStringLiteral("op1"));
 }
@@ -171,6 +185,10 @@ std::shared_ptr<HistoryEvent> stabling_add() {
                                                        0, TemporaryStabling());
 }
 
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EventChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(EventChecks, MessageOfFirstFailingCheck) {
@@ -192,14 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"add_redo_ignores_train", add_train, drop_master, false, std::nullopt},
         CheckCase{"add_redo_diagram", add_train, drop_diagram_a, false, redo_msg("運転ダイヤ情報")},
         CheckCase{"route_before_diagram", add_train,
-                  [](TramolaProject& p) { drop_route(p); drop_diagram_a(p); }, false,
-                  redo_msg("運行系統情報")},
+                  [](TramolaProject& p) {
+                      drop_route(p);
+                      drop_diagram_a(p);
+                  },
+                  false, redo_msg("運行系統情報")},
         CheckCase{"remove_train_route_only", remove_train,
-                  [](TramolaProject& p) { drop_master(p); drop_diagram_a(p); }, true, std::nullopt},
+                  [](TramolaProject& p) {
+                      drop_master(p);
+                      drop_diagram_a(p);
+                  },
+                  true, std::nullopt},
         CheckCase{"remove_train_redo_route", remove_train, drop_route, false,
                   redo_msg("運行系統情報")},
         CheckCase{"reorder_redo_train", reorder, drop_master, false, redo_msg("列車情報")},
-        CheckCase{"reorder_undo_diagram", reorder, drop_diagram_a, true, undo_msg("運転ダイヤ情報")},
+        CheckCase{"reorder_undo_diagram", reorder, drop_diagram_a, true,
+                  undo_msg("運転ダイヤ情報")},
         CheckCase{"car_count_redo_diagram", car_count, drop_diagram_a, false,
                   redo_msg("運転ダイヤ情報")},
         CheckCase{"car_count_undo_train", car_count, drop_master, true, undo_msg("列車情報")},
@@ -244,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return change_stop(S2, n);
                   },
                   nothing, true, std::nullopt},
-        CheckCase{"stabling_diagram", stabling_add, drop_diagram_a, true, undo_msg("運転ダイヤ情報")},
+        CheckCase{"stabling_diagram", stabling_add, drop_diagram_a, true,
+                  undo_msg("運転ダイヤ情報")},
         CheckCase{"stabling_operation", stabling_add, drop_op, false, redo_msg("車両運用情報")},
         CheckCase{"stabling_passes", stabling_add, nothing, false, std::nullopt}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
@@ -392,10 +419,8 @@ TEST(Events, IndexRules) {
         QStringList after_take; // after removing at index from [x, y]
     };
     const Case cases[] = {
-        {0, {"n", "x", "y"}, {"y"}},
-        {1, {"x", "n", "y"}, {"x"}},
-        {2, {"x", "y", "n"}, {"x", "y"}},
-        {9, {"x", "y", "n"}, {"x", "y"}},
+        {0, {"n", "x", "y"}, {"y"}},       {1, {"x", "n", "y"}, {"x"}},
+        {2, {"x", "y", "n"}, {"x", "y"}},  {9, {"x", "y", "n"}, {"x", "y"}},
         {-1, {"x", "n", "y"}, {"x", "y"}},
     };
     auto ids = [](const DiagramTrain& d) {
@@ -434,8 +459,8 @@ TEST(Events, ValueChangesOnRecords) {
     ChangeTrainNamedNumberEvent named(R, OUT, T1, 3, std::nullopt);
     ChangeTrainNoteEvent note(R, OUT, T1, QString(), QStringLiteral("メモ"));
     ChangeTrainNumberEvent num(R, OUT, T1, QStringLiteral("101"), QStringLiteral("103"));
-    for (HistoryEvent* e : std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note,
-                                                                &num})
+    for (HistoryEvent* e :
+         std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note, &num})
         e->redo(p);
     EXPECT_EQ(record(p).car_count, 6);
     EXPECT_EQ(record(p).destination, QStringLiteral("終点"));
@@ -443,8 +468,8 @@ TEST(Events, ValueChangesOnRecords) {
     EXPECT_EQ(master(p).named_train_number, std::nullopt);
     EXPECT_EQ(master(p).note, QStringLiteral("メモ"));
     EXPECT_EQ(master(p).train_number, "103");
-    for (HistoryEvent* e : std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note,
-                                                                &num})
+    for (HistoryEvent* e :
+         std::initializer_list<HistoryEvent*>{&cars, &dest, &type, &named, &note, &num})
         e->undo(p);
     EXPECT_EQ(record(p).car_count, std::nullopt);
     EXPECT_EQ(record(p).destination, std::nullopt);
@@ -556,7 +581,8 @@ TEST(Events, ChangeStopFindsItsPosition) {
 TEST(Events, StablingsByIndex) {
     TramolaProject p = make_project();
     auto list = [&]() -> QList<TemporaryStabling>& {
-        return p.diagrams[QStringLiteral("A")].operations[QStringLiteral("op1")]
+        return p.diagrams[QStringLiteral("A")]
+            .operations[QStringLiteral("op1")]
             .temporary_stabling_events;
     };
     auto locations = [&] {
@@ -593,8 +619,8 @@ TEST(Events, StablingsByIndex) {
 }
 
 TEST(Events, ReceiversTellClassesApart) {
-    std::shared_ptr<HistoryEvent> add = std::make_shared<AddTrainDiagramEvent>(
-        R, OUT, T1, QStringLiteral("A"), 0, DiagramTrain());
+    std::shared_ptr<HistoryEvent> add =
+        std::make_shared<AddTrainDiagramEvent>(R, OUT, T1, QStringLiteral("A"), 0, DiagramTrain());
     std::shared_ptr<HistoryEvent> remove = std::make_shared<RemoveTrainDiagramEvent>(
         R, OUT, T1, QStringLiteral("A"), 0, DiagramTrain());
     EXPECT_EQ(std::dynamic_pointer_cast<AddTrainDiagramEvent>(remove), nullptr);

@@ -1,0 +1,124 @@
+// Loading and saving a large plan in both file forms, each beside its floor: what the
+// libraries alone need for the same bytes (decompressing plus a DOM parse for loading;
+// producing the text from a ready JSON value plus compression for saving).
+#include "core/project_io.h"
+#include "generate.h"
+
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <cstdio>
+
+using namespace tramola;
+
+namespace {
+
+struct Files {
+    QString compressed = QDir::temp().filePath("tramola_bench.trmd");
+    QString indented = QDir::temp().filePath("tramola_bench.tramola");
+    TramolaProject project;
+    Json dict;
+    Files() {
+        project = make_large_project();
+        project.save_project(compressed);
+        project.save_project(indented);
+        dict = project.to_dict();
+        std::fprintf(stderr, "compact JSON %.1f MB, compressed %.1f MB, indented %.1f MB\n",
+                     double(dict.dump().size()) / 1e6, double(QFile(compressed).size()) / 1e6,
+                     double(QFile(indented).size()) / 1e6);
+    }
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+std::string read_file(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+void BM_LoadCompressed(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load_project(files().compressed));
+}
+
+void BM_LoadCompressedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string raw = read_file(files().compressed);
+        const std::string text = gzip_decompress(raw, simdjson::SIMDJSON_PADDING);
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size() - simdjson::SIMDJSON_PADDING, false).get(root))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
+void BM_LoadIndented(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load_project(files().indented));
+}
+
+void BM_LoadIndentedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string raw = read_file(files().indented);
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(raw).get(root))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
+void BM_SaveCompressed(benchmark::State& state) {
+    for (auto _ : state)
+        files().project.save_project(files().compressed);
+}
+
+void BM_SaveCompressedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string text = files().dict.dump();
+        benchmark::DoNotOptimize(gzip_compress(text, "tramola_bench.trmd", 0));
+    }
+}
+
+void BM_SaveIndented(benchmark::State& state) {
+    for (auto _ : state)
+        files().project.save_project(files().indented);
+}
+
+void BM_SaveIndentedText(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project_to_text(files().project, true));
+}
+
+void BM_SaveIndentedFloor(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files().dict.dump(4));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadCompressed)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadCompressedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadIndented)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadIndentedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveCompressed)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveCompressedFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveIndented)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveIndentedText)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveIndentedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv) {
+    files(); // generate and write the plan before anything is timed
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,341 @@
+#include "core/project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace tramola;
+
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(TRAMOLA_FIXTURES "/") + name;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void write_all(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray gunzip(const QByteArray& data) {
+    z_stream zs{};
+    inflateInit2(&zs, 16 + MAX_WBITS);
+    QByteArray out;
+    char buf[65536];
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(buf);
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.append(buf, qsizetype(sizeof buf - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    EXPECT_EQ(rc, Z_STREAM_END);
+    return out;
+}
+
+QByteArray gzip(const QByteArray& data) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size())) + 32), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, EmptyProjectIsWrittenExactly) {
+    TramolaProject empty;
+    empty.save_project(path("empty.tramola"));
+    EXPECT_EQ(read_all(path("empty.tramola")), read_all(fixture("core_empty.tramola")));
+}
+
+// The loading and saving rules in one fixture: dropped and repeated identifiers, kept
+// and dropped unknown members, missing schema version, placeholder and orphan trains,
+// merged, dropped and blanked stops, and the last-stop rule.
+TEST_F(ProjectFileTest, LoadingAndSavingRules) {
+    TramolaProject p = load_project(fixture("core_rules.tramola"));
+
+    EXPECT_EQ(p.metadata.project_schema_version, QStringLiteral("2026.09.001"));
+    EXPECT_EQ(p.metadata.description, std::nullopt);
+    EXPECT_EQ(p.metadata.license_text, QString());
+    EXPECT_EQ(p.lines_order, QStringList({"A", "A"}));
+    EXPECT_EQ(p.lines["A"].line_name, QStringLiteral("本線"));
+    EXPECT_EQ(p.stations["s1"].tracks_order, QStringList({"1"}));
+
+    const Route& r = p.routes["r"];
+    EXPECT_EQ(r.outbound_trains.at("t2")._diagram_ids, QStringList({"wd"}));
+    EXPECT_TRUE(r.outbound_trains.at("t3")._diagram_ids.isEmpty());
+    const auto& wd = r.trains_by_diagram.at("wd");
+    EXPECT_EQ(wd.outbound_trains_order, QStringList({"t1", "t2", "t4"}));
+    EXPECT_TRUE(wd.outbound_trains.at("t1").to_be_saved);
+    ASSERT_EQ(wd.outbound_trains.at("t1").operations.size(), 2);
+    EXPECT_EQ(wd.outbound_trains.at("t1").operations[0].operation_id, QStringLiteral("op1"));
+    // Last-stop rule: s2 takes its arrival as departure, s3 shows arrivals and keeps null.
+    EXPECT_EQ(r.outbound_trains.at("t4").stops.last().departure_time, QStringLiteral("12:00:00"));
+    EXPECT_EQ(r.outbound_trains.at("t1").stops.last().departure_time, std::nullopt);
+
+    p.save_project(path("rules.tramola"));
+    EXPECT_EQ(read_all(path("rules.tramola")), read_all(fixture("core_rules.expected.tramola")));
+
+    // What was written loads back to the same file.
+    load_project(path("rules.tramola")).save_project(path("again.tramola"));
+    EXPECT_EQ(read_all(path("again.tramola")), read_all(path("rules.tramola")));
+}
+
+TEST_F(ProjectFileTest, PlaceholdersAreNotWrittenAndTheProjectStaysUnchanged) {
+    TramolaProject p = load_project(fixture("core_rules.tramola"));
+    Route& r = p.routes["r"];
+    // t2 becomes a placeholder in "wd" but stays real in the entry of a removed diagram;
+    // t4 is a placeholder everywhere, so its master record goes too.
+    r.trains_by_diagram["wd"].outbound_trains["t4"].to_be_saved = false;
+    r.outbound_trains["t1"].stops[0].stop_idx = 0;
+    r.outbound_trains["t1"].build_stop_map();
+    const Json before_dict = p.to_dict();
+
+    p.save_project(path("p.tramola"));
+    const Json saved = Json::parse(read_all(path("p.tramola")).toStdString());
+    const Json& route = saved["entities"]["routes"][0];
+    EXPECT_FALSE(route["outbound_trains"].contains("t4"));
+    EXPECT_FALSE(route["outbound_trains"].contains("t3"));
+    EXPECT_TRUE(route["outbound_trains"].contains("t2"));
+    ASSERT_EQ(route["trains_by_diagram"]["wd"]["outbound_trains"].size(), 2u);
+    EXPECT_EQ(route["trains_by_diagram"]["gone_diagram"]["outbound_trains"][0]["train_id"], "t2");
+    EXPECT_FALSE(route["outbound_trains"]["t1"]["stops"][0].contains("stop_idx"));
+
+    // The live project keeps its placeholders, stop numbers and unmerged stops.
+    EXPECT_EQ(r.outbound_trains["t1"].stops.size(), 5);
+    EXPECT_EQ(r.outbound_trains["t1"].stops[0].stop_idx, 0);
+    EXPECT_FALSE(r.trains_by_diagram["wd"].outbound_trains["t4"].to_be_saved);
+    EXPECT_EQ(p.to_dict(), before_dict);
+}
+
+TEST_F(ProjectFileTest, StopNormalisation) {
+    struct Case {
+        const char* name;
+        QList<std::pair<OptString, OptString>> in; // arrival, departure at s1,s1,s2,...
+        QList<std::pair<const char*, const char*>> out;
+    };
+    auto t = [](const char* s) { return s ? OptString(QString::fromLatin1(s)) : OptString(); };
+    const QList<Case> cases = {
+        {"all without times", {{t(nullptr), t(nullptr)}, {t(nullptr), t(nullptr)}}, {}},
+        {"single stop keeps both times",
+         {{t("10:00:00"), t("10:01:00")}},
+         {{"10:00:00", "10:01:00"}}},
+        {"ends are blanked",
+         {{t("09:00:00"), t("09:01:00")}, {t("09:10:00"), t("09:11:00")}},
+         {{nullptr, "09:01:00"}, {"09:10:00", nullptr}}},
+        {"empty text counts as a time",
+         {{t(""), t(nullptr)}, {t("09:10:00"), t("09:11:00")}},
+         {{nullptr, nullptr}, {"09:10:00", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        TramolaProject p;
+        Route r;
+        r.route_id = "r";
+        MasterTrain m;
+        int i = 0;
+        for (const auto& [arr, dep] : c.in) {
+            Stop s;
+            s.segment_id = "g";
+            s.station_id = QStringLiteral("s%1").arg(i++);
+            s.arrival_time = arr;
+            s.departure_time = dep;
+            m.stops.append(s);
+        }
+        r.outbound_trains.insert({"t", m});
+        DiagramTrain d;
+        d.train_id = "t";
+        r.trains_by_diagram["d"].outbound_trains.insert({"t", d});
+        r.trains_by_diagram["d"].outbound_trains_order.append("t");
+        p.routes.insert({"r", r});
+        p.routes_order.append("r");
+        const Json stops = p.to_dict()["entities"]["routes"][0]["outbound_trains"]["t"]["stops"];
+        ASSERT_EQ(stops.size(), size_t(c.out.size())) << c.name;
+        for (qsizetype k = 0; k < c.out.size(); ++k) {
+            const auto& [arr, dep] = c.out[k];
+            EXPECT_EQ(stops[k]["arrival_time"], arr ? Json(arr) : Json()) << c.name;
+            EXPECT_EQ(stops[k]["departure_time"], dep ? Json(dep) : Json()) << c.name;
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, MergeNeedsTheSameStationAndSegment) {
+    TramolaProject p = load_project(fixture("core_rules.tramola"));
+    Route& r = p.routes["r"];
+    MasterTrain& m = r.outbound_trains["t1"];
+    // Arrival-only at s2 on g1 followed by departure-only at s2 on another segment.
+    m.stops[3].segment_id = "g2";
+    const Json stops = p.to_dict()["entities"]["routes"][0]["outbound_trains"]["t1"]["stops"];
+    ASSERT_EQ(stops.size(), 4u);
+    EXPECT_EQ(stops[1]["departure_time"], nullptr);
+    EXPECT_EQ(stops[2]["segment_id"], "g2");
+}
+
+TEST_F(ProjectFileTest, CompressedFormAndExtensions) {
+    TramolaProject p = load_project(fixture("core_rules.tramola"));
+    for (const char* name : {"plan.trmd", "PLAN.TRMD", "plan.json", "plan"}) {
+        const QString file = path(name);
+        p.save_project(file);
+        const QByteArray bytes = read_all(file);
+        const bool compressed = QString::fromLatin1(name).toLower().endsWith(".trmd");
+        if (compressed) {
+            ASSERT_GE(bytes.size(), 10);
+            EXPECT_EQ(quint8(bytes[0]), 0x1f);
+            EXPECT_EQ(quint8(bytes[1]), 0x8b);
+            EXPECT_EQ(quint8(bytes[3]), 0x08) << "original name present";
+            EXPECT_EQ(quint8(bytes[8]), 2) << "extra flags: best compression";
+            EXPECT_EQ(quint8(bytes[9]), 255) << "operating system unknown";
+            EXPECT_EQ(bytes.mid(10, qsizetype(strlen(name)) + 1),
+                      QByteArray(name, qsizetype(strlen(name)) + 1));
+            const QByteArray text = gunzip(bytes);
+            EXPECT_FALSE(text.contains('\n'));
+            EXPECT_FALSE(text.contains(": "));
+            EXPECT_EQ(Json::parse(text.toStdString()), p.to_dict());
+        } else {
+            EXPECT_EQ(bytes.left(6), QByteArray("{\n    "));
+        }
+        EXPECT_EQ(load_project(file).to_dict(), p.to_dict()) << name;
+    }
+    // A name that ISO-8859-1 cannot hold is left out of the header.
+    p.save_project(path("計画.trmd"));
+    EXPECT_EQ(quint8(read_all(path("計画.trmd"))[3]), 0x00);
+}
+
+TEST(SchemaVersion, Comparison) {
+    const QString current = "2026.09.001";
+    const QList<std::pair<const char*, bool>> cases = {
+        {"2026.09.002", true}, {"2026.10", true},       {"2026.9.1.0", true},
+        {"2027", true},        {" +2026.09.002", true}, {"2026.9.1", false},
+        {"2026.09", false},    {"2026.08.999", false},  {"", false},
+        {"2026.x.1", false},   {"2026..1", false},      {"-1.0", false},
+    };
+    for (const auto& [v, newer] : cases)
+        EXPECT_EQ(is_newer_schema_version(QString::fromLatin1(v), current), newer) << v;
+}
+
+TEST_F(ProjectFileTest, NewerSchemaIsRefusedOlderLoads) {
+    const QList<std::pair<const char*, bool>> cases = {
+        {"2026.09.002", true}, {"2026.09.001.0", true}, {"2026.9.1", false}, {"abc", false}};
+    for (const auto& [v, refused] : cases) {
+        write_all(path("v.tramola"),
+                  QByteArray("{\"metadata\": {\"project_schema_version\": \"") + v + "\"}}");
+        if (refused) {
+            EXPECT_THROW(load_project(path("v.tramola")), SchemaVersionError) << v;
+        } else {
+            TramolaProject p = load_project(path("v.tramola"));
+            EXPECT_EQ(p.metadata.project_schema_version, QString::fromLatin1(v));
+        }
+    }
+    EXPECT_STREQ(SchemaVersionError().what(), "Incompatible project schema version");
+}
+
+TEST_F(ProjectFileTest, BadFilesFailWithAReason) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // part of the description
+    };
+    QByteArray deep = QByteArray(400, '[') + QByteArray(400, ']');
+    QByteArray gz;
+    {
+        TramolaProject p;
+        p.save_project(path("ok.trmd"));
+        gz = read_all(path("ok.trmd"));
+    }
+    const QList<Case> cases = {
+        {"bom.tramola", QByteArray("\xEF\xBB\xBF{}"), "byte-order mark"},
+        {"utf8.tramola", QByteArray("{\"metadata\": {\"railroad_name\": \"\xff\"}}"), "UTF-8"},
+        {"deep.tramola", "{\"metadata\": {\"x\": " + deep + "}}", "nested"},
+        {"big.tramola", "{\"metadata\": {\"x\": 123456789012345678901234567890}}", "number"},
+        {"syntax.tramola", "{\"metadata\": ", "not valid JSON"},
+        {"toplevel.tramola", "[]", "(top level): expected an object"},
+        {"entities.tramola", "{\"entities\": []}", "entities: expected an object"},
+        {"segments.tramola",
+         "{\"entities\": {\"routes\": [{\"route_id\": \"a\"}, {\"route_id\": \"b\"}, "
+         "{\"route_id\": \"c\", \"line_segments\": {}}]}}",
+         "entities.routes[2].line_segments: expected an array"},
+        {"type.tramola", "{\"entities\": {\"stations\": {\"s\": {\"is_major_station\": \"yes\"}}}}",
+         "entities.stations.s.is_major_station: expected true or false"},
+        {"range.tramola",
+         "{\"entities\": {\"lines\": [{\"line_id\": \"a\", \"station_list\": "
+         "[{\"absolute_standard_running_time\": 99999999999}]}]}}",
+         "entities.lines[0].station_list[0].absolute_standard_running_time: integer out of "
+         "range"},
+        {"plain.trmd", "{}", "not a gzip file"},
+        {"truncated.trmd", gz.left(gz.size() - 6), "truncated"},
+        {"trailing.trmd", gz + "junk", "after the end"},
+    };
+    for (const Case& c : cases) {
+        write_all(path(c.name), c.bytes);
+        try {
+            load_project(path(c.name));
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const SchemaVersionError&) {
+            ADD_FAILURE() << c.name << " reported a schema version";
+        } catch (const ProjectError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+    // Two complete gzip members are one stream.
+    const QByteArray text = gunzip(gz);
+    write_all(path("two.trmd"), gzip(text.left(10)) + gzip(text.mid(10)));
+    EXPECT_NO_THROW(load_project(path("two.trmd")));
+}
+
+TEST_F(ProjectFileTest, MissingFile) {
+    const QString missing = path("nope.tramola");
+    try {
+        load_project(missing);
+        FAIL();
+    } catch (const ProjectFileNotFoundError& e) {
+        EXPECT_EQ(e.message(), "Project file not found: " + missing);
+    }
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile) {
+    TramolaProject p;
+    p.save_project(path("keep.tramola"));
+    const QByteArray before = read_all(path("keep.tramola"));
+    p.lines_order.append("missing");
+    EXPECT_THROW(p.save_project(path("keep.tramola")), ProjectSaveError);
+    EXPECT_EQ(read_all(path("keep.tramola")), before);
+    QDir(dir.path()).mkdir("folder.tramola");
+    p.lines_order.clear();
+    EXPECT_THROW(p.save_project(path("folder.tramola")), ProjectSaveError);
+}
+
+TEST(RandomId, LengthAndAlphabet) {
+    for (int len : {12, 16, 0}) {
+        const QString id = generate_random_id(len);
+        EXPECT_EQ(id.size(), len);
+        for (QChar c : id)
+            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << id.toStdString();
+    }
+    EXPECT_EQ(generate_random_id().size(), 16);
+    EXPECT_NE(generate_random_id(), generate_random_id());
+}
