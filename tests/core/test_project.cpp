@@ -339,3 +339,19 @@ TEST(RandomId, LengthAndAlphabet) {
     EXPECT_EQ(generate_random_id().size(), 16);
     EXPECT_NE(generate_random_id(), generate_random_id());
 }
+
+// Both layouts and the escaping must match what nlohmann writes for the same value.
+TEST_F(ProjectFileTest, TextMatchesTheReferenceLayout) {
+    TramolaProject p = load_project(fixture("core_rules.tramola"));
+    const QString odd = QString::fromUtf8("q\"b\\\b\f\n\r\t\x01\x1f\x7f日本🚃");
+    p.metadata.railroad_name = odd;
+    p.lines["A"].line_name = odd;
+    p.lines["A"].extra["odd"] = odd.toStdString();
+    p.lines["A"].extra["n"] = -42;
+    p.save_project(path("odd.tramola"));
+    p.save_project(path("odd.trmd"));
+    const Json dict = p.to_dict();
+    EXPECT_EQ(read_all(path("odd.tramola")).toStdString(), dict.dump(4));
+    EXPECT_EQ(gunzip(read_all(path("odd.trmd"))).toStdString(), dict.dump());
+    EXPECT_EQ(load_project(path("odd.tramola")).metadata.railroad_name, odd);
+}
