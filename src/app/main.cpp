@@ -1,12 +1,15 @@
-#include "core/version.h"
+#include "main_window.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QString::fromLatin1(tramola::APP_NAME));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.ico")));
+
+    tramola::StartupProject start = tramola::load_startup_project(QApplication::arguments());
+    tramola::MainWindow window(std::move(start.project), std::move(start.filepath));
     window.show();
     return app.exec();
 }

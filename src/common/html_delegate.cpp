@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
@@ -10,13 +11,20 @@ namespace tramola {
 
 namespace {
 
-// A document that never loads images, style sheets or anything else a URL names.
+// A document that never loads images, style sheets or anything else a URL names. An image
+// gets a blank stand-in: with none at all, the image handler would read the file itself.
 class OfflineTextDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
 
 protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int type, const QUrl&) override {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
 };
 
 void fill_document(QTextDocument& doc, const QStyleOptionViewItem& option) {

@@ -201,8 +201,9 @@ void AccordionWidget::set_content_widget(QWidget* widget) {
     }
     content_ = widget;
     if (content_) {
-        content_->setVisible(expanded_);
+        // into the layout first: showing a widget without a parent would open a window
         layout_->addWidget(content_);
+        content_->setVisible(expanded_);
     }
 }
 

@@ -64,8 +64,9 @@ std::optional<long long> read_integer(QStringView field) {
         return std::nullopt;
     long long value = 0;
     for (const QChar c : field) {
-        const int d = c.digitValue();
-        if (d < 0 || !c.isDigit())
+        const char16_t u = c.unicode();
+        const int d = u >= u'0' && u <= u'9' ? int(u - u'0') : (c.isDigit() ? c.digitValue() : -1);
+        if (d < 0)
             return std::nullopt;
         value = value * 10 + d;
         if (value > 1'000'000'000LL)
@@ -90,12 +91,15 @@ std::optional<int> read_entry_field(QStringView field) {
 } // namespace
 
 std::optional<int> time_fields_to_seconds(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 3)
+    // Read on every repaint of a time cell: no allocation.
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char(':'), first + 1);
+    if (second < 0 || text.indexOf(QLatin1Char(':'), second + 1) >= 0)
         return std::nullopt;
-    const auto h = read_integer(parts[0]);
-    const auto m = read_integer(parts[1]);
-    const auto s = read_integer(parts[2]);
+    const QStringView all(text);
+    const auto h = read_integer(all.left(first));
+    const auto m = read_integer(all.mid(first + 1, second - first - 1));
+    const auto s = read_integer(all.mid(second + 1));
     if (!h || !m || !s)
         return std::nullopt;
     const long long total = *h * 3600 + *m * 60 + *s;

@@ -44,7 +44,8 @@ ChartResult route_rows(const TramolaProject& project, const OptString& route_id,
             if (!entry.absolute_standard_running_time)
                 return std::nullopt;
             const qint64 rel =
-                accumulated + std::llabs(qint64(*entry.absolute_standard_running_time) - *start_abs);
+                accumulated +
+                std::llabs(qint64(*entry.absolute_standard_running_time) - *start_abs);
             ChartRow row;
             row.station_id = entry.station_id;
             row.station_name = chart_station_name(project, entry.station_id);
@@ -105,8 +106,8 @@ bool is_hex_color(const QString& text) {
         return false;
     for (qsizetype i = 1; i < 7; ++i) {
         const char16_t c = text[i].unicode();
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
-                         (c >= u'A' && c <= u'F');
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (!hex)
             return false;
     }
@@ -138,18 +139,55 @@ std::optional<qint64> chart_time_seconds(const OptString& text) {
     if (!text || text->isEmpty())
         return std::nullopt;
     const QStringView view(*text);
+    // Every stop time passes here on each redraw: plain "H:MM:SS" in ASCII digits is read in
+    // one pass; anything else (blanks, signs, other digits, errors) takes the general way.
+    qint64 parts[3] = {0, 0, 0};
+    int count = 0;
+    qint64 value = 0;
+    int digits = 0;
+    bool plain = true;
+    for (const QChar c : view) {
+        if (c == u':') {
+            if (digits == 0) {
+                plain = false;
+                break;
+            }
+            parts[count++] = value;
+            value = 0;
+            digits = 0;
+            if (count == 3)
+                break;
+            continue;
+        }
+        const unsigned digit = unsigned(c.unicode()) - u'0';
+        if (digit > 9 || ++digits > 12) {
+            plain = false;
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    if (plain && count < 3) {
+        if (digits == 0)
+            plain = false;
+        else
+            parts[count++] = value;
+    }
+    if (plain)
+        return count < 2 ? std::nullopt
+                         : std::optional<qint64>(parts[0] * 3600 + parts[1] * 60 + parts[2]);
+
     const qsizetype first = view.indexOf(u':');
     if (first < 0)
         return std::nullopt;
-    qsizetype second = view.indexOf(u':', first + 1);
+    const qsizetype second = view.indexOf(u':', first + 1);
     const auto hours = read_time_part(view.first(first));
     const auto minutes =
         read_time_part(view.sliced(first + 1, (second < 0 ? view.size() : second) - first - 1));
     std::optional<qint64> seconds = 0;
     if (second >= 0) {
         const qsizetype third = view.indexOf(u':', second + 1);
-        seconds = read_time_part(
-            view.sliced(second + 1, (third < 0 ? view.size() : third) - second - 1));
+        seconds =
+            read_time_part(view.sliced(second + 1, (third < 0 ? view.size() : third) - second - 1));
     }
     if (!hours || !minutes || !seconds)
         return std::nullopt;

@@ -13,6 +13,10 @@ void setup_diagram_view(QGraphicsView* view) {
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::white);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The views are never transformed; without an anchor, showing or resizing a view keeps
+    // the scroll position a redraw set (4:00) instead of re-centring the old view centre.
+    view->setTransformationAnchor(QGraphicsView::NoAnchor);
+    view->setResizeAnchor(QGraphicsView::NoAnchor);
 }
 
 DiagramHeaderScene::DiagramHeaderScene(QObject* parent, double scale_x)

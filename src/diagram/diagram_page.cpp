@@ -64,16 +64,20 @@ QLabel* make_bar_label(const QString& text, QWidget* parent) {
 
 } // namespace
 
-double diagram_scale_x_for_key(const QString& key) { return scale_entry(key).scale_x; }
-double diagram_scale_y_for_key(const QString& key) { return scale_entry(key).scale_y; }
+double diagram_scale_x_for_key(const QString& key) {
+    return scale_entry(key).scale_x;
+}
+double diagram_scale_y_for_key(const QString& key) {
+    return scale_entry(key).scale_y;
+}
 
 DiagramPage::DiagramPage(AppSettings* settings, QWidget* parent)
     : QWidget(parent), settings_(settings) {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("diagramBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral(
-        "#diagramBar { background: #f7f7f7; border-bottom: 1px solid #dddddd; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#diagramBar { background: #f7f7f7; border-bottom: 1px solid #dddddd; }"));
     bar->setFixedHeight(40);
     auto* bar_layout = new QHBoxLayout(bar);
     bar_layout->setContentsMargins(10, 0, 10, 0);
@@ -125,8 +129,7 @@ DiagramPage::DiagramPage(AppSettings* settings, QWidget* parent)
     connect(line_combo_, &QComboBox::currentIndexChanged, this,
             &DiagramPage::on_line_combo_changed);
     connect(width_combo_, &QComboBox::currentIndexChanged, this, &DiagramPage::on_width_changed);
-    connect(height_combo_, &QComboBox::currentIndexChanged, this,
-            &DiagramPage::on_height_changed);
+    connect(height_combo_, &QComboBox::currentIndexChanged, this, &DiagramPage::on_height_changed);
 }
 
 bool DiagramPage::update_diagram_line_combo(const TramolaProject& project) {
@@ -169,7 +172,9 @@ DiagramTarget DiagramPage::current_target() const {
     return DiagramTarget::line(line_combo_->itemData(index, TARGET_LINE_ROLE).toString());
 }
 
-bool DiagramPage::shows_selected_route() const { return current_target().is_route(); }
+bool DiagramPage::shows_selected_route() const {
+    return current_target().is_route();
+}
 
 double DiagramPage::scale_x() const {
     return diagram_scale_x_for_key(width_combo_->currentData(SCALE_KEY_ROLE).toString());
@@ -185,8 +190,8 @@ ChartResult DiagramPage::update_diagram_view(const TramolaProject& project,
     const double sx = scale_x();
     diagram_view_->diagram_scene()->set_scales(sx, scale_y());
     header_view_->header_scene()->set_scale_x(sx);
-    ChartResult rows = diagram_view_->update_diagram(&project, current_target(), route_id,
-                                                     diagram_id);
+    ChartResult rows =
+        diagram_view_->update_diagram(&project, current_target(), route_id, diagram_id);
     header_view_->update_header();
     station_view_->update_stations(&project, rows);
     // 4:00 at the left edge; the vertical position stays.
@@ -196,7 +201,9 @@ ChartResult DiagramPage::update_diagram_view(const TramolaProject& project,
     return rows;
 }
 
-void DiagramPage::on_line_combo_changed(int) { Q_EMIT targetChanged(shows_selected_route()); }
+void DiagramPage::on_line_combo_changed(int) {
+    Q_EMIT targetChanged(shows_selected_route());
+}
 
 void DiagramPage::on_width_changed(int) {
     const QString key = width_combo_->currentData(SCALE_KEY_ROLE).toString();

@@ -1,10 +1,12 @@
 #include "diagram/diagram_scene.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <QStyleOptionGraphicsItem>
 #include <QtMath>
 
 #include <algorithm>
@@ -27,8 +29,7 @@ QPen grid_pen(const QColor& color, double width, Qt::PenStyle style) {
     return pen;
 }
 
-template <class K, class V>
-void insert_first(QHash<K, V>& hash, const K& key, const V& value) {
+template <class K, class V> void insert_first(QHash<K, V>& hash, const K& key, const V& value) {
     if (!hash.contains(key))
         hash.insert(key, value);
 }
@@ -56,17 +57,84 @@ TrainLineItem::TrainLineItem(QPolygonF points, QPen pen)
     : points_(std::move(points)), pen_(std::move(pen)) {
     const double half = pen_.widthF() / 2.0 + 1.0;
     bounds_ = points_.boundingRect().adjusted(-half, -half, half, half);
+    // Scrolling repaints thin strips that many long train lines cross; stroking only the part
+    // in the strip keeps a repaint proportional to what it shows.
+    setFlag(ItemUsesExtendedStyleOption);
 }
 
-void TrainLineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    painter->setPen(pen_);
-    painter->drawPolyline(points_);
+void TrainLineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+    const double half = pen_.widthF() / 2.0 + 1.0;
+    const QRectF exposed = option->exposedRect.adjusted(-half, -half, half, half);
+    if (exposed.contains(bounds_)) {
+        painter->setPen(pen_);
+        painter->drawPolyline(points_);
+        return;
+    }
+    // Draw each run of consecutive segments that reach into the exposed area; a dashed pen
+    // starts its pattern where the whole line would have it.
+    const bool dashed = pen_.style() != Qt::SolidLine;
+    double length = 0.0;
+    double run_length = 0.0;
+    qsizetype run_start = -1;
+    auto flush = [&](qsizetype end) {
+        if (run_start < 0)
+            return;
+        QPen pen = pen_;
+        if (dashed && pen.widthF() > 0)
+            pen.setDashOffset(run_length / pen.widthF());
+        painter->setPen(pen);
+        painter->drawPolyline(points_.constData() + run_start, int(end - run_start + 1));
+        run_start = -1;
+    };
+    for (qsizetype i = 0; i + 1 < points_.size(); ++i) {
+        const QPointF& a = points_[i];
+        const QPointF& b = points_[i + 1];
+        const QRectF segment = QRectF(a, b).normalized();
+        const bool visible = segment.right() >= exposed.left() &&
+                             segment.left() <= exposed.right() &&
+                             segment.bottom() >= exposed.top() && segment.top() <= exposed.bottom();
+        if (visible && run_start < 0) {
+            run_start = i;
+            run_length = length;
+        } else if (!visible) {
+            flush(i);
+        }
+        if (dashed)
+            length += QLineF(a, b).length();
+    }
+    flush(points_.size() - 1);
 }
+
+TrainNumberItem::TrainNumberItem(QString text, const QFont& font, const QFontMetricsF& metrics,
+                                 QColor color)
+    : text_(std::move(text)), font_(font), color_(color), ascent_(metrics.ascent()) {
+    // A pixel of slack on either side for glyphs that reach past their advance.
+    bounds_ = QRectF(-1, 0, metrics.horizontalAdvance(text_) + 2, metrics.height());
+}
+
+void TrainNumberItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->setFont(font_);
+    painter->setPen(color_);
+    painter->drawText(QPointF(0, ascent_), text_);
+}
+
+namespace {
+
+QFont number_font() {
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
 
 DiagramScene::DiagramScene(QObject* parent, double scale_x, double scale_y)
-    : QGraphicsScene(parent), scale_x_(scale_x), scale_y_(scale_y) {
+    : QGraphicsScene(parent), scale_x_(scale_x), scale_y_(scale_y), number_font_(number_font()),
+      number_metrics_(number_font_) {
     setBackgroundBrush(Qt::white);
-    number_font_.setPixelSize(12);
+    // Rebuilt on every redraw: a BSP index over thousands of long train lines would cost more
+    // to build than it saves when painting, where a plain pass over the items is cheap.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 void DiagramScene::set_scales(double scale_x, double scale_y) {
@@ -74,12 +142,15 @@ void DiagramScene::set_scales(double scale_x, double scale_y) {
     scale_y_ = scale_y;
 }
 
-ChartResult DiagramScene::update_diagram(const TramolaProject* project,
-                                         const DiagramTarget& target, const OptString& route_id,
-                                         const OptString& diagram_id) {
+ChartResult DiagramScene::update_diagram(const TramolaProject* project, const DiagramTarget& target,
+                                         const OptString& route_id, const OptString& diagram_id) {
     selected_target_ = target;
     route_id_ = route_id;
     diagram_id_ = diagram_id;
+    // Items added since the event loop last ran are still queued for polishing, and the scene
+    // takes each removed item out of that queue by a linear search. Delivering the scene's own
+    // queued calls first keeps the one clear() below linear when redraws follow each other.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     clear();
 
     if (!project) {
@@ -198,6 +269,7 @@ void DiagramScene::draw_route_trains(const TramolaProject& project, const ChartR
     for_each_drawn_train(route, trains_it->second, [&](const MasterTrain& train) {
         kept.clear();
         current = QPolygonF();
+        current.reserve(train.stops.size() * 2);
         const QString* previous_segment = nullptr;
         for (const Stop& stop : train.stops) {
             const auto arrival = chart_time_seconds(stop.arrival_time);
@@ -256,6 +328,7 @@ void DiagramScene::draw_line_trains(const TramolaProject& project, const ChartRo
         for_each_drawn_train(route, trains_it->second, [&](const MasterTrain& train) {
             kept.clear();
             current = QPolygonF();
+            current.reserve(train.stops.size() * 2);
             for (const Stop& stop : train.stops) {
                 if (!segments_on_line.contains(stop.segment_id)) {
                     end_stretch();
@@ -312,9 +385,8 @@ void DiagramScene::draw_train(const TramolaProject& project, const MasterTrain& 
     else
         corner = p0 + QPointF(4 * ux - 4 * uy - 25, 4 * uy + 4 * ux);
 
-    auto* text = new QGraphicsSimpleTextItem(train.train_number);
-    text->setFont(number_font_);
-    text->setBrush(train_color(project, train.train_type_id));
+    auto* text = new TrainNumberItem(train.train_number, number_font_, number_metrics_,
+                                     train_color(project, train.train_type_id));
     text->setRotation(qRadiansToDegrees(std::atan2(dy, dx)));
     text->setPos(corner);
     text->setZValue(Z_TRAIN_NUMBER);

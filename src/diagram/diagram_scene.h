@@ -3,6 +3,7 @@
 #include "diagram/chart_rows.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPen>
@@ -18,8 +19,7 @@ public:
     TrainLineItem(QPolygonF points, QPen pen);
 
     QRectF boundingRect() const override { return bounds_; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     int type() const override { return Type; }
 
     const QPolygonF& points() const { return points_; }
@@ -29,6 +29,30 @@ private:
     QPolygonF points_;
     QPen pen_;
     QRectF bounds_;
+};
+
+// A train number. Lighter than QGraphicsSimpleTextItem, which lays its text out on every
+// construction; a redraw makes one per train.
+class TrainNumberItem : public QGraphicsItem {
+public:
+    enum { Type = UserType + 402 };
+
+    TrainNumberItem(QString text, const QFont& font, const QFontMetricsF& metrics, QColor color);
+
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    int type() const override { return Type; }
+
+    const QString& text() const { return text_; }
+    const QFont& font() const { return font_; }
+    const QColor& color() const { return color_; }
+
+private:
+    QString text_;
+    QFont font_;
+    QColor color_;
+    QRectF bounds_;
+    double ascent_;
 };
 
 // The train graph: time from left to right over 36 hours from 0:00, stations from top to
@@ -81,6 +105,7 @@ private:
     double scale_x_;
     double scale_y_;
     QFont number_font_;
+    QFontMetricsF number_metrics_;
 };
 
 } // namespace tramola

@@ -4,8 +4,7 @@
 
 namespace tramola {
 
-DiagramView::DiagramView(QWidget* parent)
-    : QGraphicsView(parent), scene_(new DiagramScene(this)) {
+DiagramView::DiagramView(QWidget* parent) : QGraphicsView(parent), scene_(new DiagramScene(this)) {
     setScene(scene_);
     setup_diagram_view(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -112,11 +112,10 @@ DuplicateTrainWithConditionsDialog::DuplicateTrainWithConditionsDialog(QWidget* 
     connect(ok, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::reject);
 
-    connect(offset_group_, &QButtonGroup::idToggled, this,
-            [this](int, bool checked) {
-                if (checked)
-                    on_offset_changed();
-            });
+    connect(offset_group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            on_offset_changed();
+    });
     connect(repeat_cb_, &QCheckBox::toggled, this,
             &DuplicateTrainWithConditionsDialog::on_repeat_toggled);
     connect(minute_spin_, &QSpinBox::valueChanged, this,

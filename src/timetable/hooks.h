@@ -37,13 +37,13 @@ struct TimetableHooks {
         edit_note;
     // True when accepted; the picker has then changed the project and recorded its step.
     std::function<bool(QWidget* parent, TramolaProject& project, const QString& train_id,
-                       const QString& diagram_id, const QString& route_id,
-                       const QString& direction, const QPoint& pos)>
+                       const QString& diagram_id, const QString& route_id, const QString& direction,
+                       const QPoint& pos)>
         pick_diagrams;
     // The operation popup and the subsequent-train dialog record and report their changes.
     std::function<void(QWidget* parent, TramolaProject& project, const QString& diagram_id,
-                       const QString& route_id, const QString& direction,
-                       const QString& train_id, const QPoint& pos)>
+                       const QString& route_id, const QString& direction, const QString& train_id,
+                       const QPoint& pos)>
         pick_operations;
     std::function<void(QWidget* parent, TramolaProject& project, const QString& train_id,
                        const QString& diagram_id, const QString& route_id,

@@ -84,8 +84,7 @@ public:
     const QStringList& train_ids() const;
 
     // Rebuilds rows, columns and placeholder trains and places every stop, as one reset.
-    void update_data(const QString& route_id, const QString& diagram_id,
-                     const QString& direction);
+    void update_data(const QString& route_id, const QString& diagram_id, const QString& direction);
     // Rebuilds with the model's own route, diagram and direction.
     void refresh() { update_data(route_id, diagram_id, direction); }
 
@@ -94,7 +93,9 @@ public:
     int first_station_row() const { return header_row_count(); }
     int subsequent_row() const { return header_row_count() + int(station_rows.size()); }
     int note_row() const { return subsequent_row() + 1; }
-    bool is_station_row(int row) const { return row >= first_station_row() && row < subsequent_row(); }
+    bool is_station_row(int row) const {
+        return row >= first_station_row() && row < subsequent_row();
+    }
     // The station row record of a grid row, or nullptr.
     const StationRow* station_row(int row) const;
 
@@ -117,6 +118,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -156,7 +158,19 @@ private:
         int dep_row = -1;
         int segment_first = 0; // the range used by the placeholder marks
         int segment_last = 0;
+        bool only_position = false; // the only position of its (station, segment) pair
     };
+
+    // The records of one column, found with one lookup per map.
+    struct ColumnRecords {
+        const Route* route = nullptr;
+        const QString* train_id = nullptr; // null when the column holds no train
+        const MasterTrain* master = nullptr;
+        const DiagramTrain* train = nullptr;
+        const TrainType* type = nullptr; // the master's existing train type
+    };
+    ColumnRecords column_records(int column) const;
+    QVariant cell_data(const ColumnRecords& records, int row, int col, int role) const;
 
     void _trigger_update(int col);
     bool set_stop_type(int col, const StationRow& row, int value);
@@ -165,6 +179,7 @@ private:
     bool set_attribute(int col, int row, const QVariant& value);
     void push(EventList events);
     void _normalize_all_trains();
+    int place_stop(const Stop& stop) const;
     void compute_real_prefix();
     QVariant station_foreground(const MasterTrain& m, const StationRow& row) const;
 

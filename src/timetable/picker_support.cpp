@@ -1,15 +1,11 @@
 #include "picker_support.h"
 
+#include "common/gui_utils.h"
 #include "core/history_manager.h"
 #include "timetable/model.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTextDocument>
 
 namespace tramola::picker_support {
 
@@ -22,7 +18,7 @@ TimetableModel* grid_model_of(QWidget* widget) {
 }
 
 HistoryManager* history_of(TimetableModel* model) {
-    return model ? model->history_manager : nullptr;
+    return model ? model->history_manager() : nullptr;
 }
 
 void push_step(TimetableModel* model, EventList events) {
@@ -42,9 +38,15 @@ void clear_destination_cache(TimetableModel* model) {
         model->clear_destination_cache();
 }
 
+RouteDiagramTrains& container_made(Route& route, const QString& diagram_id) {
+    auto it = route.trains_by_diagram.find(diagram_id);
+    if (it == route.trains_by_diagram.end())
+        it = route.trains_by_diagram.insert({diagram_id, RouteDiagramTrains{}}).first;
+    return it.value();
+}
+
 QString safe_color(const QString& color, const QString& fallback) {
-    static const QRegularExpression hex(QStringLiteral("^#[0-9a-fA-F]{6}$"));
-    return hex.match(color).hasMatch() ? color : fallback;
+    return is_hex_color(color) ? color : fallback;
 }
 
 QString colored_span(const QString& text, const QString& color) {
@@ -52,58 +54,19 @@ QString colored_span(const QString& text, const QString& color) {
         .arg(safe_color(color, QStringLiteral("#333333")), text.toHtmlEscaped());
 }
 
-namespace {
-
-// A document that never fetches images or style sheets named in the text.
-class LocalDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-} // namespace
-
-void HtmlItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    LocalDocument doc;
-    doc.setDefaultFont(opt.font);
-    doc.setHtml(opt.text);
-    opt.text.clear();
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-    const QRect text_rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-    painter->save();
-    const qreal top = text_rect.top() + (text_rect.height() - doc.size().height()) / 2.0;
-    painter->translate(text_rect.left(), top);
-    doc.documentLayout()->draw(painter, QAbstractTextDocumentLayout::PaintContext());
-    painter->restore();
-}
-
-QSize HtmlItemDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
+QSize FixedRowHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    const QSize natural = HtmlDelegate::sizeHint(option, index);
     const QVariant fixed = index.data(Qt::SizeHintRole);
-    if (fixed.isValid())
-        return fixed.toSize();
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    LocalDocument doc;
-    doc.setDefaultFont(opt.font);
-    doc.setHtml(opt.text);
-    return QSize(int(doc.idealWidth()), int(doc.size().height()) + 4);
+    return fixed.isValid() ? QSize(natural.width(), fixed.toSize().height()) : natural;
 }
 
 void make_link_button(QPushButton* button, const QString& color) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    QString css = QStringLiteral("QPushButton { border: none; background: transparent; "
-                                 "text-decoration: underline;");
+    QString css = link_button_style();
     if (!color.isEmpty())
-        css += QStringLiteral(" color: %1;").arg(color);
-    css += QStringLiteral(" }");
+        css += QStringLiteral(" QPushButton { color: %1; }").arg(color);
     button->setStyleSheet(css);
 }
 

@@ -3,11 +3,12 @@
 // What the grid's pickers, popups and commands share: reaching the grid model through the
 // parent view, recording and reporting changes, colours from files and rich-text list rows.
 
+#include "common/html_delegate.h"
 #include "core/events.h"
 
 #include <QString>
-#include <QStyledItemDelegate>
 
+class QPushButton;
 class QWidget;
 
 namespace tramola {
@@ -27,25 +28,50 @@ void push_step(TimetableModel* model, EventList events);
 void report_change(TimetableModel* model);
 void clear_destination_cache(TimetableModel* model);
 
+// Transient lookups in a route (const or not); null when missing, valid until the maps change.
+template <class R> auto* find_container(R& route, const QString& diagram_id) {
+    auto it = route.trains_by_diagram.find(diagram_id);
+    return it == route.trains_by_diagram.end() ? nullptr : &it.value();
+}
+template <class R>
+auto* find_diagram_train(R& route, const QString& diagram_id, const QString& direction,
+                         const QString& train_id) {
+    auto* rdt = find_container(route, diagram_id);
+    decltype(&rdt->trains(direction).begin().value()) found = nullptr;
+    if (rdt) {
+        auto& records = rdt->trains(direction);
+        auto it = records.find(train_id);
+        if (it != records.end())
+            found = &it.value();
+    }
+    return found;
+}
+template <class R>
+auto* find_master_train(R& route, const QString& direction, const QString& train_id) {
+    auto& masters = route.master_trains(direction);
+    auto it = masters.find(train_id);
+    return it == masters.end() ? nullptr : &it.value();
+}
+// The route's trains of a diagram, made empty when missing.
+RouteDiagramTrains& container_made(Route& route, const QString& diagram_id);
+
 // `color` when it is "#rrggbb", else `fallback`: colours from files never reach markup raw.
 QString safe_color(const QString& color, const QString& fallback);
 // A span of escaped text in a colour.
 QString colored_span(const QString& text, const QString& color);
 
-// Draws list rows whose display text is rich text; loads no external resources.
-class HtmlItemDelegate : public QStyledItemDelegate {
+// The shared rich-text delegate, with rows as high as the item's size hint asks.
+class FixedRowHtmlDelegate : public HtmlDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using HtmlDelegate::HtmlDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // The link-style button of the dialogs: borderless, underlined, transparent, pointing hand.
-void make_link_button(class QPushButton* button, const QString& color = QString());
+void make_link_button(QPushButton* button, const QString& color = QString());
 
 } // namespace picker_support
 } // namespace tramola

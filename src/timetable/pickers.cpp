@@ -33,8 +33,6 @@ QListWidget* make_popup_list(QDialog* popup) {
     return list;
 }
 
-QVariant id_value(const OptString& id) { return id ? QVariant(*id) : QVariant(); }
-
 OptString id_of(const QListWidgetItem* item) {
     const QVariant v = item->data(Qt::UserRole);
     if (!v.isValid() || v.isNull())
@@ -57,7 +55,7 @@ TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
                                  const OptString& current_train_type_id)
     : QDialog(parent, Qt::Popup) {
     list_ = make_popup_list(this);
-    list_->setItemDelegate(new picker_support::HtmlItemDelegate(list_));
+    list_->setItemDelegate(new picker_support::FixedRowHtmlDelegate(list_));
 
     auto* none = new QListWidgetItem(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")));
     none->setData(Qt::UserRole, QVariant());
@@ -95,8 +93,7 @@ void TrainTypePicker::on_item_clicked(QListWidgetItem* item) {
 
 // ---------------------------------------------------------------------------------------
 
-TrackPicker::TrackPicker(QWidget* parent, const Station& station,
-                         const OptString& current_track_id)
+TrackPicker::TrackPicker(QWidget* parent, const Station& station, const OptString& current_track_id)
     : QDialog(parent, Qt::Popup) {
     list_ = make_popup_list(this);
 
@@ -152,19 +149,16 @@ DiagramPicker::DiagramPicker(QWidget* parent, TramolaProject& project_, QString 
     column->setAlignment(Qt::AlignTop);
 
     const Route* route = project.route(route_id);
-    const MasterTrain* master = nullptr;
-    if (route) {
-        const auto& masters = route->master_trains(direction);
-        const auto it = masters.find(train_id);
-        if (it != masters.end())
-            master = &it->second;
-    }
+    const MasterTrain* master =
+        route ? picker_support::find_master_train(*route, direction, train_id) : nullptr;
     for (const QString& id : project.diagrams_order) {
         const Diagram* diagram = project.diagram(id);
         QString name = diagram ? diagram->diagram_name : QString();
         if (name.isEmpty())
             name = id;
-        auto* box = new QCheckBox(name, host);
+        // A check box reads "&" as a shortcut marker; the name is shown as it stands.
+        auto* box =
+            new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), host);
         const QString bg =
             safe_color(diagram ? diagram->background_color : QString(), QStringLiteral("#ffffff"));
         box->setStyleSheet(
@@ -207,23 +201,16 @@ void DiagramPicker::accept() {
         QDialog::accept();
         return;
     }
-    auto& masters = route->master_trains(direction);
-    const auto master_it = masters.find(train_id);
-    MasterTrain* master = master_it != masters.end() ? &master_it.value() : nullptr;
+    MasterTrain* master = picker_support::find_master_train(*route, direction, train_id);
 
     bool changed = false;
     EventList events;
-    {
-        const auto rdt = route->trains_by_diagram.find(current_diagram_id);
-        if (rdt != route->trains_by_diagram.end()) {
-            auto& records = rdt.value().trains(direction);
-            const auto rec = records.find(train_id);
-            // A blank placeholder column becomes a real train; only this one, unrecorded.
-            if (rec != records.end() && !rec->second.to_be_saved) {
-                rec.value().to_be_saved = true;
-                changed = true;
-            }
-        }
+    // A blank placeholder column becomes a real train; only this one, unrecorded.
+    if (DiagramTrain* current =
+            picker_support::find_diagram_train(*route, current_diagram_id, direction, train_id);
+        current && !current->to_be_saved) {
+        current->to_be_saved = true;
+        changed = true;
     }
 
     for (const QString& id : project.diagrams_order) {
@@ -231,13 +218,10 @@ void DiagramPicker::accept() {
             continue;
         const QCheckBox* box = checks_.value(id);
         const bool ticked = box && box->isChecked();
-        auto rdt_it = route->trains_by_diagram.find(id);
-        const bool holds = rdt_it != route->trains_by_diagram.end() &&
-                           rdt_it->second.trains(direction).contains(train_id);
+        const bool holds =
+            picker_support::find_diagram_train(*route, id, direction, train_id) != nullptr;
         if (ticked && !holds) {
-            if (rdt_it == route->trains_by_diagram.end())
-                rdt_it = route->trains_by_diagram.insert({id, RouteDiagramTrains{}}).first;
-            RouteDiagramTrains& rdt = rdt_it.value();
+            RouteDiagramTrains& rdt = picker_support::container_made(*route, id);
             auto& records = rdt.trains(direction);
             QStringList& order = rdt.order(direction);
             DiagramTrain record;
@@ -256,11 +240,11 @@ void DiagramPicker::accept() {
             order.insert(pos, train_id);
             if (master && !master->_diagram_ids.contains(id))
                 master->_diagram_ids.append(id);
-            events.push_back(std::make_shared<AddTrainDiagramEvent>(
-                route_id, direction, train_id, id, int(pos), record));
+            events.push_back(std::make_shared<AddTrainDiagramEvent>(route_id, direction, train_id,
+                                                                    id, int(pos), record));
             changed = true;
         } else if (!ticked && holds) {
-            RouteDiagramTrains& rdt = rdt_it.value();
+            RouteDiagramTrains& rdt = *picker_support::find_container(*route, id);
             auto& records = rdt.trains(direction);
             QStringList& order = rdt.order(direction);
             const DiagramTrain copy = records.at(train_id);
@@ -302,11 +286,11 @@ NotePopup::NotePopup(QWidget* parent, const QString& initial_text) : QDialog(par
     setFixedSize(200, 200);
     setObjectName(QStringLiteral("NotePopup"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral(
-        "QDialog#NotePopup { background-color: #fcfcfc; border: 1px solid #cccccc; "
-        "border-radius: 4px; }"
-        "QPushButton#NoteOk { background-color: #0078d4; color: white; }"
-        "QPushButton#NoteOk:hover { background-color: #006cc1; }"));
+    setStyleSheet(
+        QStringLiteral("QDialog#NotePopup { background-color: #fcfcfc; border: 1px solid #cccccc; "
+                       "border-radius: 4px; }"
+                       "QPushButton#NoteOk { background-color: #0078d4; color: white; }"
+                       "QPushButton#NoteOk:hover { background-color: #006cc1; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -334,6 +318,8 @@ NotePopup::NotePopup(QWidget* parent, const QString& initial_text) : QDialog(par
     edit_->setFocus();
 }
 
-QString NotePopup::get_text() const { return edit_->toPlainText(); }
+QString NotePopup::get_text() const {
+    return edit_->toPlainText();
+}
 
 } // namespace tramola

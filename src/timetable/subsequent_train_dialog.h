@@ -71,6 +71,8 @@ public:
 
     // The latest time of the train: the arrival, else the departure, of its last timed stop.
     OptString minimum_time() const;
+    // The trains the picker of link `index` leaves out: this train and those of other links.
+    QSet<QString> excluded_for(int index) const;
     // The text shown on a link's train button (rich text).
     QString link_display_text(const SubsequentTrainLink& link) const;
 

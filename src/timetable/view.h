@@ -7,6 +7,10 @@
 #include <QMetaObject>
 #include <QTableView>
 
+#include <functional>
+
+class QMenu;
+
 namespace tramola {
 
 class TimetableModel;
@@ -64,6 +68,10 @@ public:
     void select_train_column(int col);
     // Selects the first train whose number contains `query`; the column, or -1.
     int find_train(const QString& query);
+
+    // Runs the context menu at a screen position and returns the chosen entry (QMenu::exec
+    // unless replaced, as tests do).
+    std::function<QAction*(QMenu& menu, const QPoint& global_pos)> exec_menu;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,411 @@
+#include "main_window.h"
+
+#include "diagram/diagram_page.h"
+
+#include "common/gui_utils.h"
+#include "common/prompts.h"
+
+#include <QAbstractItemModel>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace tramola {
+
+namespace {
+
+QString entry_id(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+OptString current_id(const QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    if (!item)
+        return std::nullopt;
+    return entry_id(item);
+}
+
+OptString first_selected_id(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return entry_id(selected.first());
+}
+
+QStringList ids_in_list_order(const QListWidget* list) {
+    QStringList ids;
+    ids.reserve(list->count());
+    for (int row = 0; row < list->count(); ++row)
+        ids.append(entry_id(list->item(row)));
+    return ids;
+}
+
+QListWidget* make_sidebar_list(QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setStyleSheet(QStringLiteral("QListWidget { font-size: 14px; }"
+                                       " QListWidget::item { height: 32px; }"));
+    list->setIconSize(QSize(24, 24));
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    return list;
+}
+
+QPushButton* make_editor_button(const QString& text, const QString& icon, QWidget* parent) {
+    auto* button = new QPushButton(asset_icon(icon), text, parent);
+    button->setIconSize(QSize(30, 30));
+    button->setFixedHeight(50);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; text-align: left; text-decoration: underline;"
+                       " font-size: 15px; padding-left: 10px; background-color: transparent; }"
+                       " QPushButton:hover { background-color: #eeeeee; }"));
+    return button;
+}
+
+QPushButton* make_link_button(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFixedWidth(60);
+    button->setStyleSheet(link_button_style(14));
+    return button;
+}
+
+// One sidebar section: 10 px of space, a header row with its label and "編集", the list.
+QVBoxLayout* make_sidebar_section(const QString& label, QPushButton* edit_button, QListWidget* list,
+                                  int bottom_margin, QWidget* parent) {
+    auto* section = new QVBoxLayout;
+    section->setContentsMargins(10, 0, 10, bottom_margin);
+    section->addSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(label, parent);
+    title->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(edit_button);
+    section->addLayout(header);
+    section->addWidget(list);
+    return section;
+}
+
+} // namespace
+
+MainWindow::MainWindow(TramolaProject project_, std::optional<QString> filepath_, QWidget* parent)
+    : QMainWindow(parent), project(std::move(project_)), filepath(std::move(filepath_)) {
+    history_manager = new HistoryManager(this);
+    connect(history_manager, &HistoryManager::errorMessage, this,
+            [this](const QString& title, const QString& text) {
+                prompts().warning(this, title, text);
+            });
+    _update_window_title();
+
+    resize(960, 640);
+    const QByteArray geometry = app_settings.load_window_geometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray state = app_settings.load_window_state();
+    if (!state.isEmpty())
+        restoreState(state);
+
+    _init_menu_bar();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_build_sidebar());
+    right_stack = new QStackedWidget(central);
+    row->addWidget(right_stack, 1);
+    setCentralWidget(central);
+
+    timetable_page = _build_timetable_page();
+    placeholder_page = _build_placeholder_page();
+    right_stack->addWidget(timetable_page);
+    right_stack->addWidget(placeholder_page);
+
+    _populate_route_list();
+    _populate_diagram_list();
+    _select_first_entries();
+    _on_timetable_settings_changed();
+}
+
+QWidget* MainWindow::_build_sidebar() {
+    auto* sidebar = new QFrame(this);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(240);
+    sidebar->setStyleSheet(QStringLiteral(
+        "QFrame#sidebar { background-color: #f7f7f7; border-right: 1px solid #dddddd; }"));
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* lines_button =
+        make_editor_button(QStringLiteral("路線・駅情報"), QStringLiteral("line.png"), sidebar);
+    connect(lines_button, &QPushButton::clicked, this, &MainWindow::_on_edit_lines_stations);
+    column->addWidget(lines_button);
+    auto* types_button =
+        make_editor_button(QStringLiteral("種別情報"), QStringLiteral("train_type.png"), sidebar);
+    connect(types_button, &QPushButton::clicked, this, &MainWindow::_on_edit_train_types);
+    column->addWidget(types_button);
+
+    route_list_widget = make_sidebar_list(sidebar);
+    auto* edit_routes = make_link_button(QStringLiteral("編集"), sidebar);
+    connect(edit_routes, &QPushButton::clicked, this, &MainWindow::_on_edit_routes);
+    column->addLayout(make_sidebar_section(QStringLiteral("運行系統"), edit_routes,
+                                           route_list_widget, 5, sidebar),
+                      1);
+
+    diagram_list_widget = make_sidebar_list(sidebar);
+    auto* edit_diagrams = make_link_button(QStringLiteral("編集"), sidebar);
+    connect(edit_diagrams, &QPushButton::clicked, this, &MainWindow::_on_edit_diagrams);
+    column->addLayout(make_sidebar_section(QStringLiteral("ダイヤ"), edit_diagrams,
+                                           diagram_list_widget, 10, sidebar),
+                      1);
+
+    connect(route_list_widget, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::_on_timetable_settings_changed);
+    connect(diagram_list_widget, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::_on_diagram_selected_in_main_window);
+    connect(route_list_widget->model(), &QAbstractItemModel::rowsMoved, this,
+            &MainWindow::_on_routes_reordered);
+    connect(diagram_list_widget->model(), &QAbstractItemModel::rowsMoved, this,
+            &MainWindow::_on_diagrams_reordered);
+    return sidebar;
+}
+
+QWidget* MainWindow::_build_timetable_page() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    direction_tab_bar = new QTabBar(page);
+    direction_tab_bar->setExpanding(false);
+    // 10 px + 95 px of content + 30 px: each tab is 135 px wide in all
+    direction_tab_bar->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: 35px; width: 95px; padding-left: 10px;"
+                       " padding-right: 30px; background-color: #e7e7e7; }"
+                       " QTabBar::tab:selected { background-color: #f7f7f7; }"));
+    direction_tab_bar->addTab(asset_icon(QStringLiteral("outbound.png")),
+                              QStringLiteral("下り時刻表"));
+    direction_tab_bar->addTab(asset_icon(QStringLiteral("inbound.png")),
+                              QStringLiteral("上り時刻表"));
+    direction_tab_bar->addTab(asset_icon(QStringLiteral("diagram.png")),
+                              QStringLiteral("ダイヤグラム"));
+    direction_tab_bar->addTab(asset_icon(QStringLiteral("timeline.png")),
+                              QStringLiteral("車両運用表"));
+    column->addWidget(direction_tab_bar);
+
+    timetable_content_stack = new QStackedWidget(page);
+    grid_page = _build_grid_page();
+    graph_page = _build_graph_page();
+    operations_page = _build_operations_page();
+    timetable_content_stack->addWidget(grid_page);
+    timetable_content_stack->addWidget(graph_page);
+    timetable_content_stack->addWidget(operations_page);
+    column->addWidget(timetable_content_stack, 1);
+
+    connect(direction_tab_bar, &QTabBar::currentChanged, this,
+            &MainWindow::_on_timetable_settings_changed);
+    return page;
+}
+
+QWidget* MainWindow::_build_placeholder_page() {
+    auto* label = new QLabel(
+        QStringLiteral("時刻表を編集するには、路線情報・運行系統・ダイヤの設定を完了してください"),
+        this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
+    return label;
+}
+
+// Content page 0: the undo and search bar over the timetable grid. The grid view takes the
+// place of grid_placeholder (stretch 1) and is handed to _connect_timetable_grid.
+QWidget* MainWindow::_build_grid_page() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_build_search_bar());
+    grid_placeholder = new QWidget(page);
+    column->addWidget(grid_placeholder, 1);
+    _apply_edit_options_to_grid();
+    return page;
+}
+
+// Content page 1: the train graph with its target and scale selectors.
+QWidget* MainWindow::_build_graph_page() {
+    diagram_page = new DiagramPage(&app_settings, this);
+    connect(diagram_page, &DiagramPage::targetChanged, this, [this](bool shows_selected_route) {
+        route_list_widget->setEnabled(shows_selected_route);
+        _update_diagram_view();
+    });
+    connect(diagram_page, &DiagramPage::scalesChanged, this, &MainWindow::_update_diagram_view);
+    return diagram_page;
+}
+
+// Content page 2: the operations page fills this.
+QWidget* MainWindow::_build_operations_page() {
+    return new QWidget(this);
+}
+
+void MainWindow::_populate_route_list() {
+    route_list_widget->clear();
+    const QIcon icon = asset_icon(QStringLiteral("route.png"));
+    for (const QString& id : std::as_const(project.routes_order)) {
+        const Route* route = project.route(id);
+        if (!route)
+            continue;
+        auto* item =
+            new QListWidgetItem(icon, route->route_name.isEmpty() ? id : route->route_name);
+        item->setData(Qt::UserRole, id);
+        route_list_widget->addItem(item);
+    }
+}
+
+void MainWindow::_populate_diagram_list() {
+    diagram_list_widget->clear();
+    const QIcon icon = asset_icon(QStringLiteral("dia.png"));
+    for (const QString& id : std::as_const(project.diagrams_order)) {
+        const Diagram* diagram = project.diagram(id);
+        if (!diagram)
+            continue;
+        auto* item =
+            new QListWidgetItem(icon, diagram->diagram_name.isEmpty() ? id : diagram->diagram_name);
+        item->setData(Qt::UserRole, id);
+        diagram_list_widget->addItem(item);
+    }
+}
+
+void MainWindow::_select_first_entries() {
+    if (route_list_widget->count() > 0)
+        route_list_widget->setCurrentRow(0);
+    if (diagram_list_widget->count() > 0)
+        diagram_list_widget->setCurrentRow(0);
+}
+
+void MainWindow::_on_routes_reordered(const QModelIndex&, int, int, const QModelIndex&, int) {
+    project.routes_order = ids_in_list_order(route_list_widget);
+    set_modified(true);
+    _on_timetable_settings_changed();
+}
+
+void MainWindow::_on_diagrams_reordered(const QModelIndex&, int, int, const QModelIndex&, int) {
+    project.diagrams_order = ids_in_list_order(diagram_list_widget);
+    set_modified(true);
+    _on_timetable_settings_changed();
+}
+
+void MainWindow::_on_diagram_selected_in_main_window() {
+    _on_timetable_settings_changed();
+}
+
+GridTarget MainWindow::_current_grid_target() const {
+    GridTarget target;
+    target.route_id = current_id(route_list_widget);
+    target.diagram_id = current_id(diagram_list_widget);
+    target.direction = QString::fromLatin1(
+        direction_tab_bar->currentIndex() == 1 ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
+    return target;
+}
+
+void MainWindow::_on_timetable_settings_changed() {
+    const bool incomplete = project.routes.empty() || project.diagrams.empty();
+    right_stack->setCurrentIndex(incomplete ? 1 : 0);
+
+    const int tab = direction_tab_bar->currentIndex();
+    if (tab == 2) {
+        timetable_content_stack->setCurrentIndex(1);
+        _update_diagram_line_combo();
+        route_list_widget->setEnabled(_graph_shows_selected_route());
+    } else if (tab == 3) {
+        timetable_content_stack->setCurrentIndex(2);
+        route_list_widget->setEnabled(false);
+    } else {
+        timetable_content_stack->setCurrentIndex(0);
+        route_list_widget->setEnabled(true);
+    }
+
+    _update_timetable_grid(_current_grid_target());
+
+    if (tab == 2)
+        _update_diagram_view();
+    else if (tab == 3)
+        _update_operations_page();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editor openers: each editor changes the project in place and calls set_modified itself.
+
+void MainWindow::_on_edit_lines_stations() {
+    if (_run_line_station_editor())
+        _on_timetable_settings_changed();
+}
+
+void MainWindow::_on_edit_train_types() {
+    if (_run_train_type_editor())
+        _on_timetable_settings_changed();
+}
+
+void MainWindow::_on_edit_routes() {
+    if (!_run_route_editor(first_selected_id(route_list_widget)))
+        return;
+    _populate_route_list();
+    if (route_list_widget->count() > 0)
+        route_list_widget->setCurrentRow(0);
+    _on_timetable_settings_changed();
+}
+
+void MainWindow::_on_edit_diagrams() {
+    if (!_run_diagram_editor(first_selected_id(diagram_list_widget)))
+        return;
+    _populate_diagram_list();
+    if (diagram_list_widget->count() > 0)
+        diagram_list_widget->setCurrentRow(0);
+    _on_timetable_settings_changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Hooks that the grid, the train graph, the operations page and the editors fill in.
+
+void MainWindow::_update_timetable_grid(const GridTarget&) {}
+
+void MainWindow::_update_diagram_line_combo() {
+    diagram_page->update_diagram_line_combo(project);
+}
+
+bool MainWindow::_graph_shows_selected_route() const {
+    return diagram_page->shows_selected_route();
+}
+
+void MainWindow::_update_diagram_view() {
+    const GridTarget target = _current_grid_target();
+    diagram_page->update_diagram_view(project, target.route_id, target.diagram_id);
+}
+
+void MainWindow::_update_operations_page() {}
+
+void MainWindow::_on_project_replaced() {}
+
+void MainWindow::_apply_edit_options_to_grid() {}
+
+bool MainWindow::_run_line_station_editor() {
+    return false;
+}
+
+bool MainWindow::_run_train_type_editor() {
+    return false;
+}
+
+bool MainWindow::_run_route_editor(const OptString&) {
+    return false;
+}
+
+bool MainWindow::_run_diagram_editor(const OptString&) {
+    return false;
+}
+
+} // namespace tramola

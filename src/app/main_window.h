@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/history_manager.h"
+#include "core/project.h"
+#include "core/settings.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <optional>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace tramola {
+
+class DiagramPage;
+
+// What the central refresh hands to the timetable grid.
+struct GridTarget {
+    OptString route_id;
+    OptString diagram_id;
+    QString direction;
+};
+
+// The one main window of the process: sidebar with the route and diagram lists, the tab
+// bar over the grid, graph and operations pages, the menus, the file commands and the undo
+// commands. It owns the project, its history and the settings store object.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(TramolaProject project, std::optional<QString> filepath = std::nullopt,
+                        QWidget* parent = nullptr);
+
+    // Application state
+    TramolaProject project;
+    std::optional<QString> filepath;
+    bool is_modified = false;
+    HistoryManager* history_manager = nullptr;
+    AppSettings app_settings;
+
+    // Frame
+    QListWidget* route_list_widget = nullptr;
+    QListWidget* diagram_list_widget = nullptr;
+    QStackedWidget* right_stack = nullptr; // 0 = timetable_page, 1 = placeholder_page
+    QWidget* timetable_page = nullptr;
+    QWidget* placeholder_page = nullptr;
+    QTabBar* direction_tab_bar = nullptr;
+    QStackedWidget* timetable_content_stack = nullptr; // 0 = grid, 1 = graph, 2 = operations
+    QWidget* grid_page = nullptr;
+    QWidget* graph_page = nullptr;
+    QWidget* operations_page = nullptr;
+    DiagramPage* diagram_page = nullptr;
+    // Stands where the timetable view goes, under the search bar of the grid page.
+    QWidget* grid_placeholder = nullptr;
+
+    // Menus
+    QAction* undo_action = nullptr;
+    QAction* redo_action = nullptr;
+    QAction* auto_fill_action = nullptr;
+    QAction* adjust_later_action = nullptr;
+    QMenu* recent_files_menu = nullptr;
+
+    // The bar above the grid
+    QWidget* timetable_search_bar = nullptr;
+    QPushButton* btn_undo = nullptr;
+    QPushButton* btn_redo = nullptr;
+    QLineEdit* train_search_edit = nullptr;
+    QLabel* train_search_label = nullptr;
+    QPushButton* btn_search_prev = nullptr;
+    QPushButton* btn_search_next = nullptr;
+
+    // Modified flag, title and closing
+    void set_modified(bool modified);
+    void _update_window_title();
+
+    // Sidebar and the central refresh
+    void _populate_route_list();
+    void _populate_diagram_list();
+    void _on_routes_reordered(const QModelIndex& parent, int start, int end,
+                              const QModelIndex& destination, int row);
+    void _on_diagrams_reordered(const QModelIndex& parent, int start, int end,
+                                const QModelIndex& destination, int row);
+    void _on_diagram_selected_in_main_window();
+    void _on_timetable_settings_changed();
+    // Route, diagram and direction from the sidebar's current entries and the current tab.
+    GridTarget _current_grid_target() const;
+
+    // Editor openers
+    void _on_edit_lines_stations();
+    void _on_edit_train_types();
+    void _on_edit_routes();
+    void _on_edit_diagrams();
+
+    // File commands
+    void _update_recent_files_menu();
+    void _open_recent_file(const QString& path);
+    void _on_new_project();
+    void _on_open_project();
+    void _on_save_project();
+    void _on_save_as_project();
+    bool _save_project_to_path(const QString& path);
+    void _load_project_in_current_window(const QString& path);
+    void _on_import_csv();
+    void _on_export_csv();
+    void _on_project_properties();
+    void _on_about();
+
+    // Undo, edit options and the train-number search
+    void _update_undo_redo_actions();
+    void _on_undo();
+    void _on_redo();
+    void _on_auto_fill_triggered(bool checked);
+    void _on_adjust_later_triggered(bool checked);
+    QList<int> _get_matching_train_columns(const QString& query) const;
+    void _update_train_search_state(bool auto_select_first = false);
+    void _select_train_column(int col);
+    void _on_train_search_text_changed(const QString& text);
+    void _on_timetable_cell_current_changed(const QModelIndex& current,
+                                            const QModelIndex& previous);
+    void _on_search_next_clicked();
+    void _on_search_prev_clicked();
+
+    // Connects the grid's model and view: their changes mark the project modified and drive
+    // the search bar (row 0 of each column is the train number). The timetable grid also
+    // connects its trainsReordered signal to set_modified(true).
+    void _connect_timetable_grid(QAbstractItemModel* model, QAbstractItemView* view);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _init_menu_bar();
+    QWidget* _build_sidebar();
+    QWidget* _build_timetable_page();
+    QWidget* _build_search_bar();
+    QWidget* _build_placeholder_page();
+
+    // The pages that the grid, the train graph and the operations page fill in.
+    QWidget* _build_grid_page();
+    QWidget* _build_graph_page();
+    QWidget* _build_operations_page();
+
+    // Per-page hooks of the central refresh and of the commands.
+    void _update_timetable_grid(const GridTarget& target);
+    void _update_diagram_line_combo();
+    // Whether the graph's target selector shows the selected route rather than a line
+    // (a flag of its own, so a line whose identifier is "route" cannot be mistaken for it).
+    bool _graph_shows_selected_route() const;
+    void _update_diagram_view();
+    void _update_operations_page();
+    // After a load replaced the project: the pages re-read it.
+    void _on_project_replaced();
+    void _apply_edit_options_to_grid();
+
+    // The editor dialogs; each returns whether an editor ran.
+    bool _run_line_station_editor();
+    bool _run_train_type_editor();
+    bool _run_route_editor(const OptString& initial_route_id);
+    bool _run_diagram_editor(const OptString& initial_diagram_id);
+
+    void _select_first_entries();
+    void _store_window_settings();
+    void _start_new_instance(const QStringList& arguments);
+
+    QAbstractItemModel* search_model_ = nullptr;
+    QAbstractItemView* search_view_ = nullptr;
+};
+
+} // namespace tramola

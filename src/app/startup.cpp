@@ -1,0 +1,25 @@
+#include "startup.h"
+
+#include "common/prompts.h"
+
+namespace tramola {
+
+StartupProject load_startup_project(const QStringList& arguments) {
+    StartupProject start;
+    const QString path = arguments.size() > 1 ? arguments.at(1) : QString();
+    if (path.isEmpty())
+        return start;
+    try {
+        start.project = load_project(path);
+        start.filepath = path;
+    } catch (const SchemaVersionError&) {
+        prompts().critical(nullptr, SchemaVersionError::box_title(),
+                           SchemaVersionError::box_text());
+    } catch (const std::exception&) {
+        prompts().critical(nullptr, QStringLiteral("エラー"),
+                           QStringLiteral("このファイルは破損しています"));
+    }
+    return start;
+}
+
+} // namespace tramola

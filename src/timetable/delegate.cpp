@@ -1,0 +1,390 @@
+#include "delegate.h"
+
+#include "core/time_text.h"
+#include "grid_text.h"
+#include "hooks.h"
+#include "model.h"
+#include "view.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace tramola {
+
+namespace {
+
+const QColor kLine(0xdd, 0xdd, 0xdd);
+const QColor kStrongLine(0x99, 0x99, 0x99);
+
+// Screen position of a cell's bottom-left corner (or top-left), for the pickers.
+QPoint cell_corner(const QModelIndex& index, QWidget* widget, bool bottom) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    if (!view)
+        return widget ? widget->mapToGlobal(QPoint()) : QPoint();
+    const QRect r = view->visualRect(index);
+    return view->viewport()->mapToGlobal(bottom ? r.bottomLeft() : r.topLeft());
+}
+
+QVariant optional_value(const OptString& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+
+const Station* station_of_row(const TimetableModel* m, int row) {
+    const StationRow* srow = m ? m->station_row(row) : nullptr;
+    if (!srow || !m->project || srow->stop_idx < 0 ||
+        srow->stop_idx >= m->full_stop_sequence.size())
+        return nullptr;
+    return m->project->station(m->full_stop_sequence[srow->stop_idx]);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Painting
+
+void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index,
+                                             const TimetableModel* m) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    QList<QPair<QString, QColor>> lines;
+    if (const DiagramTrain* d = m->diagram_train(index.column())) {
+        for (qsizetype i = 0; i < d->subsequent_trains.size() && i < 3; ++i) {
+            const SubsequentTrainLink& link = d->subsequent_trains[i];
+            if (!link.train_id)
+                continue;
+            const Route* route = m->project->route(link.route_id);
+            if (!route)
+                continue;
+            const auto& map = route->master_trains(link.direction);
+            auto it = map.find(*link.train_id);
+            if (it == map.end())
+                continue;
+            const MasterTrain& t = it->second;
+            const TrainType* type =
+                t.train_type_id ? m->project->train_type(*t.train_type_id) : nullptr;
+            lines << qMakePair(t.train_number.isEmpty() ? QStringLiteral("(番号なし)")
+                                                        : t.train_number,
+                               type ? grid_text::hex_color(type->main_color, "#333333")
+                                    : QColor(0x33, 0x33, 0x33));
+        }
+    }
+    painter->save();
+    painter->setFont(opt.font);
+    const int lh = painter->fontMetrics().height();
+    const QRect r = option.rect;
+    int y = r.top() + floor_div(r.height() - lh * int(lines.size()), 2);
+    for (const auto& [text, color] : std::as_const(lines)) {
+        painter->setPen(color);
+        painter->drawText(QRect(r.left(), y, r.width(), lh), Qt::AlignCenter, text);
+        y += lh;
+    }
+    painter->setPen(kLine);
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+}
+
+void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const auto* m = qobject_cast<const TimetableModel*>(index.model());
+    if (!m) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const int row = index.row();
+    if (row == m->subsequent_row()) {
+        paint_subsequent_row(painter, option, index, m);
+        return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    const QRect cell = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool focused = option.state & QStyle::State_HasFocus;
+    const StationRow* srow = m->station_row(row);
+
+    painter->save();
+    QString symbol;
+    if (srow && text.isEmpty() && !selected && !focused)
+        symbol = _get_placeholder_symbol(index);
+
+    QRect text_rect = cell;
+    const Station* station = station_of_row(m, row);
+    if (station && station->show_track_name) {
+        const QRect box(cell.left(), cell.top(), TRACK_BOX_WIDTH, cell.height());
+        painter->fillRect(box, QColor(0xf7, 0xf7, 0xf7));
+        QString short_name;
+        if (const MasterTrain* t = m->master_train(index.column()))
+            if (const Stop* s = TimetableModel::stop_at(*t, srow->stop_idx))
+                if (s->track_id) {
+                    auto it = station->tracks.find(*s->track_id);
+                    if (it != station->tracks.end())
+                        short_name = it->second.track_short_name;
+                }
+        QFont f = opt.font;
+        f.setPointSize(10);
+        painter->setFont(f);
+        painter->setPen(QColor(0x33, 0x33, 0x33));
+        painter->drawText(box, Qt::AlignCenter, short_name);
+        text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
+    }
+
+    opt.rect = text_rect;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    painter->setFont(opt.font);
+    const QColor fg = opt.palette.color(QPalette::Text);
+    // initStyleOption took the model's alignment; without one the row's default holds.
+    const bool is_header = row < m->header_row_count();
+    int align = index.data(Qt::TextAlignmentRole).isValid()
+                    ? int(opt.displayAlignment)
+                    : (is_header ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
+    if (row == 6 || row == m->note_row())
+        align |= Qt::TextWordWrap;
+    if (!symbol.isEmpty()) {
+        painter->setPen(QColor(Qt::gray));
+        painter->drawText(cell, Qt::AlignCenter, symbol);
+    } else if (!text.isEmpty()) {
+        painter->setPen(fg);
+        painter->drawText(text_rect, align, text);
+    }
+
+    if (srow && !focused) {
+        const QVariant type = index.data(TimetableModel::StopTypeRole);
+        if (type.isValid() && type.toInt() == 0) {
+            painter->fillRect(QRect(cell.left() + 18, cell.top(), 2, cell.height()),
+                              QColor(Qt::gray));
+        } else if (type.isValid() && type.toInt() == -1) {
+            painter->setPen(QPen(QColor(Qt::gray), 2, Qt::DotLine));
+            painter->drawLine(cell.left() + 19, cell.top(), cell.left() + 19, cell.bottom());
+        }
+    }
+
+    painter->setPen(kLine);
+    painter->drawLine(cell.topRight(), cell.bottomRight());
+    const bool last_station = srow && row == m->subsequent_row() - 1;
+    if (row == 6 || last_station || row == m->note_row()) {
+        painter->setPen(kStrongLine);
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    } else if (row < 6) {
+        painter->setPen(kLine);
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    }
+    if (selected) {
+        painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(
+            QRectF(cell.x() + 0.5, cell.y() + 0.5, cell.width() - 1, cell.height() - 1));
+    }
+    painter->restore();
+}
+
+QSize TimetableDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const auto* m = qobject_cast<const TimetableModel*>(index.model());
+    if (!m)
+        return size;
+    const int l = QFontMetrics(option.font).height() + 8;
+    const int row = index.row();
+    if (row == 3)
+        size.setHeight(std::max(l, 32));
+    else if (row == 6)
+        size.setHeight(2 * l);
+    else if (row == m->subsequent_row())
+        size.setHeight(3 * l);
+    else if (row == m->note_row())
+        size.setHeight(4 * l);
+    return size;
+}
+
+QString TimetableDelegate::_get_placeholder_symbol(const QModelIndex& index) const {
+    const auto* m = qobject_cast<const TimetableModel*>(index.model());
+    return m ? m->placeholder_symbol(index) : QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Clicks and pickers
+
+bool TimetableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    auto* m = qobject_cast<TimetableModel*>(model);
+    if (!m || event->type() != QEvent::MouseButtonRelease || !index.isValid())
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto* widget = const_cast<QWidget*>(option.widget);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int row = index.row();
+    if (m->is_station_row(row) && mouse->position().x() < option.rect.left() + TRACK_BOX_WIDTH &&
+        _is_track_editable(index, m)) {
+        _show_track_menu(index, m, widget);
+        return true;
+    }
+    if (row == 1)
+        _show_diagram_picker_menu(index, m, widget);
+    else if (row == 2)
+        _show_operation_picker_menu(index, m, widget);
+    else if (row == 4)
+        _show_train_type_menu(index, m, widget);
+    else if (row == m->subsequent_row())
+        _show_subsequent_train_dialog(index, m, widget);
+    else if (row == m->note_row())
+        _show_note_popup(index, m, widget);
+    else
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return true;
+}
+
+void TimetableDelegate::_show_subsequent_train_dialog(const QModelIndex& index,
+                                                      TimetableModel* model, QWidget* widget) {
+    const auto& hook = timetable_hooks().edit_subsequent_trains;
+    if (!hook || !model || !model->current_route() || !model->diagram_train(index.column()) ||
+        !model->master_train(index.column()))
+        return;
+    hook(widget, *model->project, model->train_ids()[index.column()], model->diagram_id,
+         model->route_id, model->direction);
+}
+
+void TimetableDelegate::_show_train_type_menu(const QModelIndex& index, TimetableModel* model,
+                                              QWidget* widget) {
+    const auto& hook = timetable_hooks().pick_train_type;
+    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
+    if (!hook || !train)
+        return;
+    const OptString current = train->train_type_id;
+    if (const auto chosen =
+            hook(widget, *model->project, current, cell_corner(index, widget, true)))
+        model->setData(index, optional_value(*chosen), Qt::EditRole);
+}
+
+void TimetableDelegate::_show_operation_picker_menu(const QModelIndex& index, TimetableModel* model,
+                                                    QWidget* widget) {
+    const auto& hook = timetable_hooks().pick_operations;
+    if (!hook || !model || !model->current_route() || index.column() >= model->train_ids().size())
+        return;
+    hook(widget, *model->project, model->diagram_id, model->route_id, model->direction,
+         model->train_ids()[index.column()], cell_corner(index, widget, true));
+}
+
+void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, TimetableModel* model,
+                                                  QWidget* widget) {
+    const auto& hook = timetable_hooks().pick_diagrams;
+    if (!hook || !model || !model->current_route() || index.column() >= model->train_ids().size())
+        return;
+    // The grid as it was when the picker opened is rebuilt after it.
+    const QString route = model->route_id;
+    const QString diagram = model->diagram_id;
+    const QString direction = model->direction;
+    if (hook(widget, *model->project, model->train_ids()[index.column()], diagram, route, direction,
+             cell_corner(index, widget, true)))
+        model->update_data(route, diagram, direction);
+}
+
+void TimetableDelegate::_show_note_popup(const QModelIndex& index, TimetableModel* model,
+                                         QWidget* widget) {
+    const auto& hook = timetable_hooks().edit_note;
+    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
+    if (!hook || !train)
+        return;
+    const QString note = train->note;
+    const QPoint pos = cell_corner(index, widget, false) - QPoint(0, 200);
+    if (const auto text = hook(widget, note, pos))
+        model->setData(index, *text, Qt::EditRole);
+}
+
+bool TimetableDelegate::_is_track_editable(const QModelIndex& index,
+                                           const TimetableModel* model) const {
+    const Station* station = station_of_row(model, index.row());
+    return station && station->show_track_name;
+}
+
+void TimetableDelegate::_show_track_menu(const QModelIndex& index, TimetableModel* model,
+                                         QWidget* widget) {
+    const auto& hook = timetable_hooks().pick_track;
+    const Station* station = station_of_row(model, index.row());
+    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
+    if (!hook || !station || !train)
+        return;
+    // Copies: nothing the popup's event loop runs may leave them dangling.
+    const Station station_copy = *station;
+    OptString current;
+    if (const Stop* s = TimetableModel::stop_at(*train, model->station_row(index.row())->stop_idx))
+        current = s->track_id;
+    if (const auto chosen = hook(widget, station_copy, current, cell_corner(index, widget, true)))
+        model->setData(index, optional_value(*chosen), TimetableModel::TrackIdRole);
+}
+
+// ---------------------------------------------------------------------------------------
+// The text editor
+
+QWidget* TimetableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    const int row = index.row();
+    if (row == 1 || row == 2 || row == 4)
+        return nullptr;
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid())
+            line->setAlignment(Qt::Alignment(align.toInt()));
+        line->installEventFilter(const_cast<TimetableDelegate*>(this));
+        const auto* m = qobject_cast<const TimetableModel*>(index.model());
+        const Station* station = station_of_row(m, row);
+        if (station && station->show_track_name)
+            line->setTextMargins(TRACK_BOX_WIDTH, 0, 0, 0);
+    }
+    return editor;
+}
+
+void TimetableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->deselect();
+        line->setCursorPosition(int(line->text().size()));
+    }
+}
+
+void TimetableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool TimetableDelegate::eventFilter(QObject* obj, QEvent* event) {
+    auto* line = qobject_cast<QLineEdit*>(obj);
+    if (line && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* view = qobject_cast<TimetableView*>(parent());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && view) {
+            const QModelIndex current = view->currentIndex();
+            const int r = current.row();
+            const int c = current.column();
+            Q_EMIT commitData(line);
+            Q_EMIT closeEditor(line, QAbstractItemDelegate::SubmitModelCache);
+            // After the rebuild that the commit may have started, so the move lands in the
+            // rebuilt grid.
+            QTimer::singleShot(0, view, [view = QPointer<TimetableView>(view), r, c] {
+                if (view)
+                    view->move_to_next_cell_and_edit(r, c);
+            });
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(obj, event);
+}
+
+} // namespace tramola

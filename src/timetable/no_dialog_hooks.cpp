@@ -1,0 +1,10 @@
+#include "hooks.h"
+
+namespace tramola {
+
+TimetableHooks& timetable_hooks() {
+    static TimetableHooks hooks;
+    return hooks;
+}
+
+} // namespace tramola

@@ -1,0 +1,590 @@
+#include "train_commands.h"
+
+#include "common/prompts.h"
+#include "core/events.h"
+#include "core/project.h"
+#include "timetable/model.h"
+#include "timetable/picker_support.h"
+#include "timetable/train_values.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace tramola {
+
+using namespace train_commands;
+
+namespace {
+
+using picker_support::container_made;
+using picker_support::find_container;
+using picker_support::find_diagram_train;
+using picker_support::find_master_train;
+
+// A fresh identifier, free in the master map and in the diagram's record map.
+QString new_train_id(Route& route, const QString& direction, const RouteDiagramTrains& rdt) {
+    const auto& masters = route.master_trains(direction);
+    const auto& records = rdt.trains(direction);
+    return _generate_unique_train_id(
+        [&](const QString& id) { return masters.contains(id) || records.contains(id); });
+}
+
+// Set and not empty: a time, or an identifier of a link.
+bool is_set(const OptString& t) {
+    return t && !t->isEmpty();
+}
+
+bool same_stop(const Stop& a, const Stop& b) {
+    return a.segment_id == b.segment_id && a.station_id == b.station_id &&
+           a.track_id == b.track_id && a.arrival_time == b.arrival_time &&
+           a.departure_time == b.departure_time && a.stop_type == b.stop_type &&
+           a.stop_idx == b.stop_idx && a.extra == b.extra;
+}
+
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+    return prompts().question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+void finish(TimetableModel& model, EventList events) {
+    picker_support::push_step(&model, std::move(events));
+    model.refresh();
+    picker_support::report_change(&model);
+}
+
+// Columns inside the grid's trains, ascending and distinct.
+QList<int> train_columns(const TimetableModel& model, const QList<int>& columns) {
+    const int count = int(model.train_ids().size());
+    QList<int> kept;
+    for (int c : columns)
+        if (c >= 0 && c < count)
+            kept.append(c);
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    return kept;
+}
+
+// The earliest time of a train: departures, else arrivals, of its stops.
+std::optional<int> earliest_seconds(const MasterTrain& train) {
+    std::optional<int> best;
+    for (const Stop& s : train.stops) {
+        std::optional<int> v;
+        if (s.departure_time)
+            v = _time_to_seconds(s.departure_time);
+        else if (s.arrival_time)
+            v = _time_to_seconds(s.arrival_time);
+        if (v && (!best || *v < *best))
+            best = v;
+    }
+    return best;
+}
+
+QString direction_key(const QString& direction) {
+    return QString::fromLatin1(is_inbound(direction) ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
+}
+
+// One duplication command: the copies it made, in order, and the counts the passes need.
+class Duplicator {
+public:
+    Duplicator(TimetableModel& model, bool duplicate_subsequent)
+        : model_(model), project_(*model.project), diagram_id_(model.diagram_id),
+          duplicate_subsequent_(duplicate_subsequent) {}
+
+    struct Pass {
+        int offset_minutes;
+        long long train_num_inc;
+        long long named_num_inc;
+    };
+
+    void run_pass(const Pass& pass, const QStringList& trains, int largest_column) {
+        pass_ = pass;
+        visited_.clear();
+        const int base = largest_column + 1 + own_copies_;
+        for (int i = 0; i < int(trains.size()); ++i)
+            copy_chain(model_.route_id, model_.direction, trains.at(i), Placement{base + i, {}});
+    }
+
+    EventList events() {
+        EventList out;
+        for (const Made& made : made_) {
+            Route* route = project_.route(made.route_id);
+            if (!route)
+                continue;
+            const DiagramTrain* d =
+                find_diagram_train(*route, diagram_id_, made.direction, made.train_id);
+            const MasterTrain* m = find_master_train(*route, made.direction, made.train_id);
+            if (!d || !m)
+                continue;
+            out.push_back(std::make_shared<AddTrainEvent>(
+                made.route_id, made.direction, made.train_id, diagram_id_, made.position, *d, *m));
+        }
+        return out;
+    }
+
+private:
+    struct Placement {
+        std::optional<int> root_position; // chain roots go to a given column
+        QString after;                    // other copies follow this train when it is there
+    };
+    struct Made {
+        QString route_id;
+        QString direction;
+        QString train_id;
+        int position;
+    };
+
+    std::optional<QString> copy_chain(const QString& route_id, const QString& direction,
+                                      const QString& train_id, const Placement& placement) {
+        const QString key =
+            route_id + QChar(0x1f) + direction_key(direction) + QChar(0x1f) + train_id;
+        if (visited_.contains(key))
+            return std::nullopt;
+        visited_.insert(key);
+        const std::optional<QString> copy = copy_single(route_id, direction, train_id, placement);
+        if (!copy || !duplicate_subsequent_)
+            return copy;
+
+        QList<SubsequentTrainLink> links;
+        if (Route* route = project_.route(route_id))
+            if (const DiagramTrain* src =
+                    find_diagram_train(*route, diagram_id_, direction, train_id))
+                links = src->subsequent_trains;
+        QList<SubsequentTrainLink> new_links;
+        QString previous = *copy;
+        for (const SubsequentTrainLink& link : links) {
+            if (link.route_id.isEmpty() || link.direction.isEmpty() || !is_set(link.train_id))
+                continue;
+            const auto child =
+                copy_chain(link.route_id, link.direction, *link.train_id, Placement{{}, previous});
+            if (!child)
+                continue;
+            SubsequentTrainLink new_link;
+            new_link.route_id = link.route_id;
+            new_link.direction = link.direction;
+            new_link.train_id = *child;
+            new_links.append(new_link);
+            previous = *child;
+        }
+        if (Route* route = project_.route(route_id))
+            if (DiagramTrain* d = find_diagram_train(*route, diagram_id_, direction, *copy))
+                d->subsequent_trains = new_links;
+        return copy;
+    }
+
+    std::optional<QString> copy_single(const QString& route_id, const QString& direction,
+                                       const QString& train_id, const Placement& placement) {
+        Route* route = project_.route(route_id);
+        if (!route)
+            return std::nullopt;
+        const DiagramTrain* src_record =
+            find_diagram_train(*route, diagram_id_, direction, train_id);
+        const MasterTrain* src_master = find_master_train(*route, direction, train_id);
+        if (!src_record || !src_master)
+            return std::nullopt;
+
+        RouteDiagramTrains& rdt = container_made(*route, diagram_id_);
+        const QString id = new_train_id(*route, direction, rdt);
+
+        DiagramTrain record = *src_record;
+        record.train_id = id;
+        record.operations.clear();
+        record.subsequent_trains.clear();
+        record.to_be_saved = true;
+
+        MasterTrain master = *src_master;
+        master.train_number =
+            _format_shifted_train_number(src_master->train_number, pass_.train_num_inc);
+        master.named_train_number.reset();
+        if (pass_.named_num_inc != 0 && src_master->named_train_number) {
+            const long long sum = (long long)*src_master->named_train_number + pass_.named_num_inc;
+            if (sum >= std::numeric_limits<int>::min() && sum <= std::numeric_limits<int>::max())
+                master.named_train_number = int(sum);
+        }
+        master._diagram_ids = QStringList{diagram_id_};
+        if (pass_.offset_minutes != 0) {
+            for (Stop& s : master.stops) {
+                if (s.arrival_time)
+                    s.arrival_time = _shift_time_str(s.arrival_time, pass_.offset_minutes);
+                if (s.departure_time)
+                    s.departure_time = _shift_time_str(s.departure_time, pass_.offset_minutes);
+            }
+        }
+
+        QStringList& order = rdt.order(direction);
+        qsizetype position = order.size();
+        if (placement.root_position) {
+            position = *placement.root_position;
+        } else if (const qsizetype i = order.indexOf(placement.after); i >= 0) {
+            position = i + 1;
+        } else if (const qsizetype j = order.indexOf(train_id); j >= 0) {
+            position = j + 1;
+        }
+        position = std::clamp<qsizetype>(position, 0, order.size());
+
+        rdt.trains(direction).insert_or_assign(id, record);
+        route->master_trains(direction).insert_or_assign(id, master);
+        order.insert(position, id);
+        made_.push_back(Made{route_id, direction, id, int(position)});
+        if (route_id == model_.route_id &&
+            direction_key(direction) == direction_key(model_.direction))
+            ++own_copies_;
+        return id;
+    }
+
+    TimetableModel& model_;
+    TramolaProject& project_;
+    QString diagram_id_;
+    bool duplicate_subsequent_;
+    Pass pass_{0, 0, 0};
+    QSet<QString> visited_;
+    std::vector<Made> made_;
+    int own_copies_ = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QString& side) {
+    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
+        return;
+    Route* route = model.project->route(model.route_id);
+    if (!route)
+        return;
+    const QString& direction = model.direction;
+    RouteDiagramTrains& rdt = container_made(*route, model.diagram_id);
+    QStringList& order = rdt.order(direction);
+
+    const int n = int(columns.size());
+    const int base_raw = side == QLatin1String("left")
+                             ? *std::min_element(columns.begin(), columns.end())
+                             : *std::max_element(columns.begin(), columns.end()) + 1;
+    const int base = std::clamp(base_raw, 0, int(order.size()));
+
+    EventList events;
+    for (int i = 0; i < n; ++i) {
+        const QString id = new_train_id(*route, direction, rdt);
+        DiagramTrain record;
+        record.train_id = id;
+        record.to_be_saved = true;
+        MasterTrain master;
+        master._diagram_ids = QStringList{model.diagram_id};
+        rdt.trains(direction).insert_or_assign(id, record);
+        route->master_trains(direction).insert_or_assign(id, master);
+        order.insert(base + i, id);
+        events.push_back(std::make_shared<AddTrainEvent>(
+            model.route_id, direction, id, model.diagram_id, base + i, record, master));
+    }
+    finish(model, std::move(events));
+}
+
+void duplicate_trains(TimetableModel& model, const QList<int>& columns, int offset_minutes,
+                      bool duplicate_subsequent, int train_num_inc, int named_num_inc,
+                      std::optional<int> repeat_until_seconds) {
+    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
+        return;
+    Route* route = model.project->route(model.route_id);
+    if (!route)
+        return;
+    const QList<int> cols = train_columns(model, columns);
+    if (cols.isEmpty())
+        return;
+    RouteDiagramTrains& rdt = container_made(*route, model.diagram_id);
+    QStringList trains;
+    for (int c : cols)
+        trains.append(rdt.order(model.direction).at(c));
+    const int largest = cols.last();
+
+    Duplicator dup(model, duplicate_subsequent);
+    if (!repeat_until_seconds || offset_minutes <= 0) {
+        dup.run_pass({offset_minutes, train_num_inc, named_num_inc}, trains, largest);
+    } else {
+        std::vector<std::optional<int>> earliest;
+        bool any_time = false;
+        for (const QString& id : trains) {
+            const MasterTrain* m = find_master_train(*route, model.direction, id);
+            earliest.push_back(m ? earliest_seconds(*m) : std::nullopt);
+            any_time = any_time || earliest.back().has_value();
+        }
+        for (long long k = 1;; ++k) {
+            if (!any_time && k > 1)
+                break;
+            const long long shift = k * offset_minutes * 60;
+            const bool past_limit =
+                std::any_of(earliest.begin(), earliest.end(), [&](const std::optional<int>& e) {
+                    return e && *e + shift > *repeat_until_seconds;
+                });
+            if (past_limit)
+                break;
+            dup.run_pass({int(k * offset_minutes), k * train_num_inc, k * named_num_inc}, trains,
+                         largest);
+        }
+    }
+    finish(model, dup.events());
+}
+
+void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelIndex& index) {
+    if (!index.isValid() || !model.is_station_row(index.row()))
+        return;
+    const int column = index.column();
+    if (column < 0 || column >= int(model.train_ids().size()))
+        return;
+    TramolaProject& project = *model.project;
+    Route* route = project.route(model.route_id);
+    if (!route)
+        return;
+    const QString& direction = model.direction;
+    const QString source_id = model.train_ids().at(column);
+    MasterTrain* source = find_master_train(*route, direction, source_id);
+    if (!source || !find_diagram_train(*route, model.diagram_id, direction, source_id))
+        return;
+
+    const StationRow* row = model.station_row(index.row());
+    if (!row || row->stop_idx < 0 || row->stop_idx >= int(model.full_stop_configs.size()))
+        return;
+    const int split_pos = row->stop_idx;
+    const QString split_station = model.full_stop_configs.at(split_pos).station_id;
+
+    const Stop* clicked = TimetableModel::stop_at(*source, split_pos);
+    const bool cell_timed =
+        clicked && is_set(row->is_arrival() ? clicked->arrival_time : clicked->departure_time);
+    if (!cell_timed) {
+        prompts().warning(parent, QStringLiteral("エラー"),
+                          QStringLiteral("発着時刻が未入力の駅で列車を分割することはできません"));
+        return;
+    }
+    const Stop* first_timed = nullptr;
+    const Stop* last_timed = nullptr;
+    for (const Stop& s : source->stops) {
+        if (is_set(s.arrival_time) || is_set(s.departure_time)) {
+            if (!first_timed)
+                first_timed = &s;
+            last_timed = &s;
+        }
+    }
+    if (!first_timed || first_timed->station_id == split_station ||
+        last_timed->station_id == split_station) {
+        prompts().warning(parent, QStringLiteral("エラー"),
+                          QStringLiteral("列車は途中の停車駅でのみ分割可能です"));
+        return;
+    }
+    const Station* station = project.station(split_station);
+    const QString station_name =
+        station && !station->station_name.isEmpty() ? station->station_name : split_station;
+    if (!ask_yes_no(parent, QStringLiteral("確認"),
+                    QStringLiteral("%1でこの列車を分割しますか？").arg(station_name)))
+        return;
+
+    const QList<Stop> old_stops = source->stops;
+    auto shows_arrival = [&project](const QString& station_id) {
+        const Station* s = project.station(station_id);
+        return s && s->show_arrival_time;
+    };
+
+    // The later part: from the split station on, arriving there without a time.
+    MasterTrain second = *source;
+    second.stops.clear();
+    for (Stop s : old_stops) {
+        const int idx = s.stop_idx.value_or(0);
+        if (idx < split_pos) {
+            s.arrival_time.reset();
+            s.departure_time.reset();
+        } else if (idx == split_pos) {
+            s.arrival_time.reset();
+        }
+        if (s.arrival_time || s.departure_time)
+            second.stops.append(s);
+    }
+    // The earlier part ends at the split station.
+    QList<Stop> first_stops;
+    for (Stop s : old_stops) {
+        const int idx = s.stop_idx.value_or(0);
+        if (idx == split_pos && shows_arrival(s.station_id)) {
+            s.departure_time.reset();
+        } else if (idx > split_pos) {
+            s.arrival_time.reset();
+            s.departure_time.reset();
+        }
+        if (s.arrival_time || s.departure_time)
+            first_stops.append(s);
+    }
+    source->stops = first_stops;
+    source->refresh_stop_map();
+
+    const QString new_id = _generate_unique_train_id([route, &direction](const QString& id) {
+        return route->master_trains(direction).contains(id);
+    });
+    const QStringList source_diagrams = source->_diagram_ids;
+    second._diagram_ids.clear();
+    second.refresh_stop_map();
+
+    // The later part runs in every diagram in which the source is a saved train.
+    QStringList added_in;
+    for (const QString& diagram_id : project.diagrams_order) {
+        const DiagramTrain* rec = find_diagram_train(*route, diagram_id, direction, source_id);
+        if (rec && rec->to_be_saved)
+            added_in.append(diagram_id);
+    }
+    for (const QString& d : source_diagrams)
+        if (added_in.contains(d))
+            second._diagram_ids.append(d);
+    route->master_trains(direction).insert_or_assign(new_id, second);
+
+    EventList events;
+    for (const QString& diagram_id : added_in) {
+        RouteDiagramTrains& rdt = container_made(*route, diagram_id);
+        auto& records = rdt.trains(direction);
+        DiagramTrain& src_rec = records.at(source_id);
+        DiagramTrain record = src_rec;
+        record.train_id = new_id;
+        record.to_be_saved = true;
+
+        const QList<SubsequentTrainLink> old_links = src_rec.subsequent_trains;
+        SubsequentTrainLink link;
+        link.route_id = model.route_id;
+        link.direction = direction;
+        link.train_id = new_id;
+        src_rec.subsequent_trains = QList<SubsequentTrainLink>{link};
+        events.push_back(std::make_shared<ChangeSubsequentTrainEvent>(
+            model.route_id, direction, source_id, diagram_id, old_links,
+            src_rec.subsequent_trains));
+
+        QStringList& order = rdt.order(direction);
+        const qsizetype at = order.indexOf(source_id);
+        const qsizetype position = at < 0 ? order.size() : at + 1;
+        order.insert(position, new_id);
+        records.insert_or_assign(new_id, record);
+        // The master record comes and goes with the first diagram's event; the others only
+        // add and remove the diagram, so that an undo never finds the master already gone.
+        if (diagram_id == added_in.first())
+            events.push_back(std::make_shared<AddTrainEvent>(
+                model.route_id, direction, new_id, diagram_id, int(position), record, second));
+        else
+            events.push_back(std::make_shared<AddTrainDiagramEvent>(
+                model.route_id, direction, new_id, diagram_id, int(position), record));
+    }
+
+    const MasterTrain& earlier = *find_master_train(*route, direction, source_id);
+    for (const Stop& old : old_stops) {
+        const Stop* now = nullptr;
+        for (const Stop& s : earlier.stops)
+            if (s.stop_idx == old.stop_idx) {
+                now = &s;
+                break;
+            }
+        if (!now)
+            events.push_back(std::make_shared<RemoveTrainStopEvent>(
+                model.route_id, direction, source_id, old.stop_idx.value_or(0), old));
+        else if (!same_stop(*now, old))
+            events.push_back(std::make_shared<ChangeTrainStopEvent>(
+                model.route_id, direction, source_id, old.stop_idx, old, *now));
+    }
+
+    model._normalize_train_stops(*find_master_train(*route, direction, source_id));
+    model._normalize_train_stops(*find_master_train(*route, direction, new_id));
+    finish(model, std::move(events));
+}
+
+void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& columns) {
+    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
+        return;
+    TramolaProject& project = *model.project;
+    Route* route = project.route(model.route_id);
+    if (!route)
+        return;
+    const QString& direction = model.direction;
+    const QString& current = model.diagram_id;
+
+    QStringList trains;
+    for (int c : train_columns(model, columns)) {
+        const QString id = model.train_ids().at(c);
+        const DiagramTrain* rec = find_diagram_train(*route, current, direction, id);
+        if (!rec || rec->to_be_saved)
+            trains.append(id);
+    }
+    if (trains.isEmpty())
+        return;
+
+    QString question;
+    if (trains.size() == 1) {
+        const MasterTrain* m = find_master_train(*route, direction, trains.first());
+        const QString number =
+            m && !m->train_number.isEmpty() ? m->train_number : QStringLiteral("(番号なし)");
+        question = QStringLiteral("列車 %1 を削除しますか？").arg(number);
+    } else {
+        question = QStringLiteral("選択中の %1 件の列車を削除しますか？").arg(trains.size());
+    }
+    if (!ask_yes_no(parent, QStringLiteral("列車の削除"), question))
+        return;
+
+    auto diagrams_holding = [&](const QString& id) {
+        QStringList held;
+        for (const QString& d : project.diagrams_order)
+            if (find_diagram_train(*route, d, direction, id))
+                held.append(d);
+        return held;
+    };
+    const bool any_elsewhere = std::any_of(trains.begin(), trains.end(), [&](const QString& id) {
+        return diagrams_holding(id).size() > 1;
+    });
+    const bool from_all =
+        any_elsewhere && ask_yes_no(parent, QStringLiteral("他の運転ダイヤからの削除"),
+                                    QStringLiteral("他の運転ダイヤからも列車を削除しますか？"));
+
+    EventList events;
+    for (const QString& id : trains) {
+        MasterTrain* master = find_master_train(*route, direction, id);
+        if (!master || !find_diagram_train(*route, current, direction, id))
+            continue;
+        const QStringList held = diagrams_holding(id);
+        if (from_all || held.size() <= 1) {
+            const QStringList targets = from_all ? held : QStringList{current};
+            DiagramTrainsByDiagram removed;
+            for (const QString& d : targets) {
+                RouteDiagramTrains& rdt = *find_container(*route, d);
+                QStringList& order = rdt.order(direction);
+                const qsizetype at = order.indexOf(id);
+                const int position =
+                    at >= 0 ? int(at) : (from_all ? std::max(0, int(order.size()) - 1) : 0);
+                removed.insert_or_assign(d, std::make_pair(position, rdt.trains(direction).at(id)));
+                if (at >= 0)
+                    order.removeAt(at);
+                rdt.trains(direction).erase(id);
+            }
+            const MasterTrain master_copy = *master;
+            route->master_trains(direction).erase(id);
+            events.push_back(std::make_shared<RemoveTrainEvent>(model.route_id, direction, id,
+                                                                removed, master_copy));
+        } else {
+            RouteDiagramTrains& rdt = *find_container(*route, current);
+            QStringList& order = rdt.order(direction);
+            const qsizetype at = order.indexOf(id);
+            const DiagramTrain copy = rdt.trains(direction).at(id);
+            if (at >= 0)
+                order.removeAt(at);
+            rdt.trains(direction).erase(id);
+            master->_diagram_ids.removeOne(current);
+            events.push_back(std::make_shared<RemoveTrainDiagramEvent>(
+                model.route_id, direction, id, current, at >= 0 ? int(at) : 0, copy));
+        }
+    }
+    finish(model, std::move(events));
+}
+
+void add_empty_train(TimetableModel& model, int column, const QString& side) {
+    add_empty_trains(model, QList<int>{column}, side);
+}
+
+void duplicate_train(TimetableModel& model, int column, int offset_minutes,
+                     bool duplicate_subsequent) {
+    duplicate_trains(model, QList<int>{column}, offset_minutes, duplicate_subsequent);
+}
+
+void delete_train(QWidget* parent, TimetableModel& model, int column) {
+    delete_trains(parent, model, QList<int>{column});
+}
+
+} // namespace tramola

@@ -1,0 +1,394 @@
+#include "view.h"
+
+#include "core/time_text.h"
+#include "delegate.h"
+#include "grid_text.h"
+#include "hooks.h"
+#include "model.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tramola {
+
+// ---------------------------------------------------------------------------------------
+// Row header
+
+TimetableVerticalHeader::TimetableVerticalHeader(QWidget* parent)
+    : QHeaderView(Qt::Vertical, parent) {
+    setMinimumSectionSize(24);
+    setDefaultSectionSize(24);
+    setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding: 0px 4px 0px 8px; margin: 0px; }"));
+    setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TimetableVerticalHeader::paintSection(QPainter* painter, const QRect& rect,
+                                           int logicalIndex) const {
+    const auto* m = qobject_cast<const TimetableModel*>(model());
+    if (!m) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    const auto* view = qobject_cast<const QTableView*>(parentWidget());
+    const bool current =
+        view && view->currentIndex().isValid() && view->currentIndex().row() == logicalIndex;
+    painter->fillRect(rect, current ? QColor(0xdd, 0xdd, 0xdd) : palette().color(QPalette::Button));
+    painter->setPen(QColor(0xdd, 0xdd, 0xdd));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+
+    const StationRow* srow = m->station_row(logicalIndex);
+    if (srow)
+        painter->fillRect(QRect(rect.left(), rect.top(), 6, rect.height()),
+                          grid_text::hex_color(srow->line_color, "#333333"));
+
+    const QString text = m->headerData(logicalIndex, Qt::Vertical).toString().trimmed();
+    const QVariant align_value = m->headerData(logicalIndex, Qt::Vertical, Qt::TextAlignmentRole);
+    const Qt::Alignment align = align_value.isValid()
+                                    ? Qt::Alignment(align_value.toInt())
+                                    : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QFontMetrics fm(painter->font());
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    const QRect area(rect.left() + 8, rect.top(), rect.width() - 8 - 4 - blank, rect.height());
+
+    QColor pen = palette().color(QPalette::ButtonText);
+    const Station* station = nullptr;
+    if (srow && m->project && srow->stop_idx >= 0 && srow->stop_idx < m->full_stop_sequence.size())
+        station = m->project->station(m->full_stop_sequence[srow->stop_idx]);
+    if (station && station->is_signal_station)
+        pen = QColor(Qt::gray);
+    painter->setPen(pen);
+
+    if (station && station->is_major_station) {
+        QString name = text;
+        QString suffix;
+        for (const QString& s : {QStringLiteral("[発]"), QStringLiteral("[着]")}) {
+            if (text.endsWith(s)) {
+                name = text.chopped(s.size()).trimmed();
+                suffix = s;
+            }
+        }
+        QFont bold = painter->font();
+        bold.setBold(true);
+        const int name_w = QFontMetrics(bold).horizontalAdvance(name);
+        const int suffix_w = fm.horizontalAdvance(suffix);
+        const int gap = !name.isEmpty() && !suffix.isEmpty() ? blank : 0;
+        int x = area.right() + 1 - (name_w + gap + suffix_w);
+        const QFont normal = painter->font();
+        painter->setFont(bold);
+        painter->drawText(QRect(x, area.top(), name_w, area.height()), Qt::AlignVCenter, name);
+        x += name_w + gap;
+        painter->setFont(normal);
+        painter->drawText(QRect(x, area.top(), suffix_w, area.height()), Qt::AlignVCenter, suffix);
+    } else {
+        painter->drawText(area, int(align), text);
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// Column header
+
+TimetableHorizontalHeader::TimetableHorizontalHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent),
+      draggable_icon(QStringLiteral(":/assets/draggable.png")) {
+    setFixedHeight(12);
+    setDefaultSectionSize(60);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setSectionsMovable(true);
+    setSectionsClickable(true);
+    connect(this, &QHeaderView::sectionClicked, this,
+            &TimetableHorizontalHeader::_on_section_clicked);
+}
+
+void TimetableHorizontalHeader::_on_section_clicked(int logicalIndex) {
+    if (auto* view = qobject_cast<QTableView*>(parentWidget()))
+        view->selectColumn(logicalIndex);
+}
+
+void TimetableHorizontalHeader::paintSection(QPainter* painter, const QRect& rect,
+                                             int /*logicalIndex*/) const {
+    painter->save();
+    painter->fillRect(rect, QColor(0xf7, 0xf7, 0xf7));
+    painter->setPen(QColor(0xdd, 0xdd, 0xdd));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    const int x = rect.left() + floor_div(rect.width() - 10, 2);
+    const int y = rect.top() + floor_div(rect.height() - 8, 2);
+    draggable_icon.paint(painter, QRect(x, y, 10, 8));
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// View
+
+TimetableView::TimetableView(QWidget* parent) : QTableView(parent) {
+    setVerticalHeader(new TimetableVerticalHeader(this));
+    setItemDelegate(new TimetableDelegate(this));
+}
+
+TimetableModel* TimetableView::timetable_model() const {
+    return qobject_cast<TimetableModel*>(model());
+}
+
+TimetableDelegate* TimetableView::timetable_delegate() const {
+    return qobject_cast<TimetableDelegate*>(itemDelegate());
+}
+
+void TimetableView::setModel(QAbstractItemModel* model) {
+    disconnect(reset_connection_);
+    disconnect(layout_connection_);
+    disconnect(current_connection_);
+    QTableView::setModel(model);
+    if (model) {
+        reset_connection_ = connect(model, &QAbstractItemModel::modelReset, this,
+                                    &TimetableView::update_row_heights);
+        layout_connection_ = connect(model, &QAbstractItemModel::layoutChanged, this,
+                                     &TimetableView::update_row_heights);
+    }
+    setStyleSheet(QStringLiteral("QTableView, QHeaderView { font-size: 12px; }"));
+    setShowGrid(false);
+    if (selectionModel())
+        current_connection_ = connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                                      [this] { verticalHeader()->viewport()->update(); });
+    setup_horizontal_header();
+    update_row_heights();
+}
+
+void TimetableView::show_timetable(const QString& route_id, const QString& diagram_id,
+                                   const QString& direction) {
+    if (TimetableModel* m = timetable_model())
+        m->update_data(route_id, diagram_id, direction);
+}
+
+void TimetableView::update_row_heights() {
+    const TimetableModel* m = timetable_model();
+    if (!m)
+        return;
+    const int b = verticalHeader()->defaultSectionSize();
+    const int rows = m->rowCount();
+    for (int r = 0; r < rows; ++r)
+        setRowHeight(r, b);
+    const int dest = int(m->row_headers.indexOf(QStringLiteral("行き先")));
+    if (dest >= 0)
+        setRowHeight(dest, 2 * b);
+    setRowHeight(m->subsequent_row(), 3 * b);
+    setRowHeight(m->note_row(), 4 * b);
+}
+
+void TimetableView::setup_horizontal_header() {
+    auto* header = new TimetableHorizontalHeader(this);
+    connect(header, &QHeaderView::sectionMoved, this, &TimetableView::_on_section_moved);
+    setHorizontalHeader(header);
+    header->show();
+}
+
+void TimetableView::_on_section_moved(int /*logicalIndex*/, int oldVisualIndex,
+                                      int newVisualIndex) {
+    if (oldVisualIndex == newVisualIndex)
+        return;
+    // Once the header has finished handling the drag; the header is replaced afterwards.
+    QTimer::singleShot(0, this, [this, oldVisualIndex, newVisualIndex] {
+        _perform_reorder(oldVisualIndex, newVisualIndex);
+    });
+}
+
+void TimetableView::_perform_reorder(int old_index, int new_index) {
+    if (TimetableModel* m = timetable_model())
+        m->move_train(old_index, new_index);
+    setup_horizontal_header();
+}
+
+bool TimetableView::move_to_next_cell_and_edit(int row, int col) {
+    const TimetableModel* m = timetable_model();
+    if (!m)
+        return false;
+    QModelIndex next;
+    if (row < 0 || col < 0) {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid())
+            return false;
+        next = m->_get_next_editable_index(current);
+    } else {
+        next = m->index(row + 1, col);
+    }
+    if (!next.isValid())
+        return false;
+    setCurrentIndex(next);
+    // Only editable cells get an editor (the footers are reached without one).
+    if (next.row() >= m->header_row_count() && (m->flags(next) & Qt::ItemIsEditable))
+        edit(next);
+    return true;
+}
+
+void TimetableView::keyPressEvent(QKeyEvent* event) {
+    TimetableModel* m = timetable_model();
+    if (!m) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QModelIndex current = currentIndex();
+        TimetableDelegate* d = timetable_delegate();
+        if (current.isValid() && d) {
+            const int row = current.row();
+            if (row == 1)
+                d->_show_diagram_picker_menu(current, m, this);
+            else if (row == 2)
+                d->_show_operation_picker_menu(current, m, this);
+            else if (row == 4)
+                d->_show_train_type_menu(current, m, this);
+            else if (row == m->subsequent_row())
+                d->_show_subsequent_train_dialog(current, m, this);
+            else if (row == m->note_row())
+                d->_show_note_popup(current, m, this);
+            if (row == 1 || row == 2 || row == 4 || row == m->subsequent_row() ||
+                row == m->note_row()) {
+                event->accept();
+                return;
+            }
+        }
+        if (move_to_next_cell_and_edit()) {
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && clear_selected_cells()) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TimetableView::clear_selected_cells() {
+    TimetableModel* m = timetable_model();
+    if (!m || !m->project || m->route_id.isEmpty() || m->diagram_id.isEmpty())
+        return false;
+    const QModelIndexList cells = selectedIndexes();
+    if (cells.isEmpty())
+        return false;
+    return m->clear_cells(cells);
+}
+
+void TimetableView::select_train_column(int col) {
+    if (!model())
+        return;
+    const QModelIndex ix = model()->index(0, col);
+    if (!ix.isValid())
+        return;
+    setCurrentIndex(ix);
+    scrollTo(ix, QAbstractItemView::PositionAtCenter);
+}
+
+int TimetableView::find_train(const QString& query) {
+    const TimetableModel* m = timetable_model();
+    if (!m)
+        return -1;
+    const QList<int> columns = m->matching_train_columns(query);
+    if (columns.isEmpty())
+        return -1;
+    select_train_column(columns.front());
+    return columns.front();
+}
+
+void TimetableView::contextMenuEvent(QContextMenuEvent* event) {
+    TimetableModel* m = timetable_model();
+    const QModelIndex clicked = indexAt(event->pos());
+    if (!m || !clicked.isValid() || m->train_ids().isEmpty() || !m->current_route() ||
+        clicked.column() >= m->train_ids().size()) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    const int n = int(m->train_ids().size());
+    const QModelIndexList selected = selectedIndexes();
+    const bool in_selection = selectionModel() && selectionModel()->isSelected(clicked);
+    QList<int> columns;
+    if (in_selection) {
+        QSet<int> seen;
+        for (const QModelIndex& ix : selected)
+            if (ix.column() < n && !seen.contains(ix.column())) {
+                seen.insert(ix.column());
+                columns << ix.column();
+            }
+        std::sort(columns.begin(), columns.end());
+    } else {
+        columns << clicked.column();
+    }
+
+    QMenu menu(this);
+    QAction* add_left = menu.addAction(QStringLiteral("左に列車を追加"));
+    QAction* add_right = menu.addAction(QStringLiteral("右に列車を追加"));
+    QAction* duplicate = menu.addAction(QStringLiteral("この列車を複製"));
+    QAction* duplicate_with = menu.addAction(QStringLiteral("条件を指定して列車を複製"));
+    QAction* remove = menu.addAction(QStringLiteral("この列車を削除"));
+    QAction* split = nullptr;
+    QList<QPair<QAction*, int>> stop_types;
+    if (m->is_station_row(clicked.row())) {
+        menu.addSeparator();
+        QMenu* sub = menu.addMenu(QStringLiteral("客扱い情報"));
+        auto* group = new QActionGroup(sub);
+        group->setExclusive(true);
+        const QVariant type_value = clicked.data(TimetableModel::StopTypeRole);
+        const int current = type_value.isValid() ? type_value.toInt() : 1;
+        for (const auto& [text, value] :
+             {std::pair{QStringLiteral("停車"), 1}, std::pair{QStringLiteral("通過"), 0},
+              std::pair{QStringLiteral("運転停車"), -1}}) {
+            QAction* a = sub->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(value == current);
+            group->addAction(a);
+            stop_types << qMakePair(a, value);
+        }
+        split = menu.addAction(QStringLiteral("この駅で列車を分割"));
+    }
+
+    QAction* chosen =
+        exec_menu ? exec_menu(menu, event->globalPos()) : menu.exec(event->globalPos());
+    if (!chosen)
+        return;
+    TimetableHooks& hooks = timetable_hooks();
+    if (chosen == add_left || chosen == add_right) {
+        if (hooks.add_empty_trains)
+            hooks.add_empty_trains(
+                *m, columns, chosen == add_left ? QStringLiteral("left") : QStringLiteral("right"));
+    } else if (chosen == duplicate) {
+        if (hooks.duplicate_trains)
+            hooks.duplicate_trains(*m, columns);
+    } else if (chosen == duplicate_with) {
+        if (hooks.duplicate_trains_with_conditions)
+            hooks.duplicate_trains_with_conditions(*this, *m, columns);
+    } else if (chosen == remove) {
+        if (hooks.delete_trains)
+            hooks.delete_trains(*this, *m, columns);
+    } else if (chosen == split) {
+        if (hooks.split_train_at_cell)
+            hooks.split_train_at_cell(*this, *m, clicked);
+    } else {
+        for (const auto& [action, value] : std::as_const(stop_types)) {
+            if (action != chosen)
+                continue;
+            QModelIndexList targets;
+            if (in_selection)
+                for (const QModelIndex& ix : selected)
+                    if (m->is_station_row(ix.row()))
+                        targets << ix;
+            if (targets.isEmpty())
+                targets << clicked;
+            // Each cell is its own undo step.
+            for (const QModelIndex& ix : std::as_const(targets))
+                m->setData(ix, value, TimetableModel::StopTypeRole);
+        }
+    }
+}
+
+} // namespace tramola

@@ -1,0 +1,317 @@
+#include "grid_fixture.h"
+
+#include "core/history_manager.h"
+#include "timetable/delegate.h"
+#include "timetable/hooks.h"
+#include "timetable/model.h"
+#include "timetable/view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tramola;
+using namespace grid_fixture;
+
+namespace {
+
+class GridView : public ::testing::Test {
+protected:
+    TramolaProject project = make_project();
+    HistoryManager history;
+    TimetableModel model{&project, &history};
+    TimetableView view;
+    TimetableHooks saved_hooks = timetable_hooks();
+    QStringList calls;
+
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i)
+            add_train(project, QStringLiteral("t%1").arg(i),
+                      {grid_fixture::stop("s1", "A", {}, QStringLiteral("10:0%1:00").arg(i))});
+        // Every hook only records that it ran.
+        TimetableHooks& h = timetable_hooks();
+        h = TimetableHooks();
+        h.pick_diagrams = [this](auto&&...) {
+            calls << "diagrams";
+            return false;
+        };
+        h.pick_operations = [this](auto&&...) { calls << "operations"; };
+        h.pick_train_type = [this](auto&&...) {
+            calls << "type";
+            return std::optional<OptString>();
+        };
+        h.edit_subsequent_trains = [this](auto&&...) { calls << "subsequent"; };
+        h.edit_note = [this](auto&&...) {
+            calls << "note";
+            return std::optional<QString>();
+        };
+        h.pick_track = [this](QWidget*, const Station& st, const OptString&, const QPoint&) {
+            calls << "track:" + st.station_id;
+            return std::optional<OptString>(QStringLiteral("2"));
+        };
+        view.setModel(&model);
+        model.update_data(QStringLiteral("r"), QStringLiteral("wd"), QStringLiteral("outbound"));
+        view.resize(900, 700);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    void TearDown() override { timetable_hooks() = saved_hooks; }
+
+    QModelIndex at(int row, int col) const { return model.index(row, col); }
+    void key(Qt::Key k) { QTest::keyClick(&view, k); }
+    QLineEdit* editor() const {
+        for (QLineEdit* e : view.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    bool editing() const { return editor() != nullptr; }
+    QPoint point_in(const QModelIndex& ix, int dx) const {
+        const QRect r = view.visualRect(ix);
+        return QPoint(r.left() + dx, r.center().y());
+    }
+    // Opens the context menu on a cell and picks the entry with `text` (or none); returns
+    // the texts of the menu's entries.
+    QStringList context_menu(const QModelIndex& ix, const QString& text) {
+        QStringList entries;
+        view.exec_menu = [&](QMenu& menu, const QPoint&) -> QAction* {
+            QAction* chosen = nullptr;
+            for (QAction* a : menu.actions()) {
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (a->menu())
+                    for (QAction* s : a->menu()->actions()) {
+                        entries << QStringLiteral(">") + s->text() +
+                                       (s->isChecked() ? QStringLiteral("*") : QString());
+                        if (s->text() == text)
+                            chosen = s;
+                    }
+                if (a->text() == text)
+                    chosen = a;
+            }
+            return chosen;
+        };
+        const QPoint pos = view.visualRect(ix).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, view.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view.viewport(), &ev);
+        return entries;
+    }
+};
+
+} // namespace
+
+TEST_F(GridView, RowHeightsAlsoAfterARebuild) {
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(view.rowHeight(0), 24);
+        EXPECT_EQ(view.rowHeight(5), 24);
+        EXPECT_EQ(view.rowHeight(6), 48);
+        EXPECT_EQ(view.rowHeight(ROW_C), 24);
+        EXPECT_EQ(view.rowHeight(ROW_SUBSEQUENT), 72);
+        EXPECT_EQ(view.rowHeight(ROW_NOTE), 96);
+        model.refresh();
+    }
+    EXPECT_EQ(view.horizontalHeader()->height(), 12);
+    EXPECT_EQ(view.columnWidth(0), 60);
+}
+
+TEST_F(GridView, EnterMovesDownAndOpensPickersOnTheirRows) {
+    view.setCurrentIndex(at(0, 0));
+    key(Qt::Key_Return);
+    EXPECT_EQ(view.currentIndex(), at(1, 0));
+    EXPECT_FALSE(editing());
+
+    view.setCurrentIndex(at(6, 0));
+    key(Qt::Key_Enter);
+    EXPECT_EQ(view.currentIndex(), at(ROW_A, 0));
+    EXPECT_TRUE(editing());
+    key(Qt::Key_Escape);
+
+    view.setCurrentIndex(at(ROW_F, 0));
+    key(Qt::Key_Return);
+    EXPECT_EQ(view.currentIndex(), at(ROW_SUBSEQUENT, 0));
+    EXPECT_FALSE(editing());
+
+    for (const int row : {1, 2, 4, ROW_SUBSEQUENT, ROW_NOTE}) {
+        view.setCurrentIndex(at(row, 1));
+        key(Qt::Key_Return);
+        EXPECT_EQ(view.currentIndex(), at(row, 1)) << row;
+    }
+    EXPECT_EQ(calls, QStringList({"diagrams", "operations", "type", "subsequent", "note"}));
+}
+
+TEST_F(GridView, TypedTimeCommitsAndTheEditorMovesOn) {
+    const QModelIndex cell = at(ROW_B_ARR, 4); // the first blank column
+    view.setCurrentIndex(cell);
+    QTest::keyClick(&view, Qt::Key_9);
+    ASSERT_TRUE(editing());
+    ASSERT_TRUE(editor());
+    QTest::keyClicks(editor(), QStringLiteral("30"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(model.master_train(4)->stops.size(), 1);
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.columnCount(), 25); // rebuilt: 20 blanks follow again
+    EXPECT_EQ(view.currentIndex(), at(ROW_B_DEP, 4));
+    EXPECT_TRUE(editing());
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->text(), "09:30:00"); // B's departure was filled from the arrival
+    EXPECT_EQ(editor()->cursorPosition(), 8);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+
+    // Rows whose values come from pickers open no editor, neither typed nor with F2.
+    view.setCurrentIndex(at(4, 0));
+    QTest::keyClicks(&view, QStringLiteral("a"));
+    EXPECT_FALSE(editing());
+    key(Qt::Key_F2);
+    EXPECT_FALSE(editing());
+}
+
+TEST_F(GridView, EditorsOfTypedCells) {
+    auto* d = view.timetable_delegate();
+    ASSERT_TRUE(d);
+    QStyleOptionViewItem option;
+    for (const int row : {1, 2, 4})
+        EXPECT_EQ(d->createEditor(view.viewport(), option, at(row, 0)), nullptr) << row;
+    std::unique_ptr<QWidget> w(d->createEditor(view.viewport(), option, at(ROW_C, 0)));
+    auto* line = qobject_cast<QLineEdit*>(w.get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->textMargins().left(), TimetableDelegate::TRACK_BOX_WIDTH);
+    EXPECT_EQ(line->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    std::unique_ptr<QWidget> plain(d->createEditor(view.viewport(), option, at(ROW_A, 0)));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(plain.get())->textMargins().left(), 0);
+}
+
+TEST_F(GridView, TrackBoxOpensTheTrackPickerOnlyInItsLeftEdge) {
+    const QModelIndex c = at(ROW_C, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point_in(c, 30));
+    EXPECT_TRUE(calls.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point_in(c, 5));
+    EXPECT_EQ(calls, QStringList{"track:C"});
+    ASSERT_TRUE(TimetableModel::stop_at(*model.master_train(0), 2));
+    EXPECT_EQ(TimetableModel::stop_at(*model.master_train(0), 2)->track_id, "2");
+    // Stations without track display, and footer cells, have no box.
+    calls.clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point_in(at(ROW_A, 0), 5));
+    EXPECT_TRUE(calls.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point_in(at(ROW_NOTE, 0), 5));
+    EXPECT_EQ(calls, QStringList{"note"});
+}
+
+TEST_F(GridView, DeleteClearsTheSelectionAsOneStep) {
+    QItemSelection sel(at(0, 0), at(6, 1));
+    sel.select(at(ROW_A, 1), at(ROW_A, 1));
+    view.selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->setCurrentIndex(at(0, 0), QItemSelectionModel::NoUpdate);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+    EXPECT_EQ(model.master_train(0)->train_number, "");
+    EXPECT_EQ(model.master_train(1)->train_number, "");
+    EXPECT_TRUE(model.master_train(1)->stops.isEmpty());
+    EXPECT_EQ(model.master_train(0)->stops.size(), 1);
+
+    view.selectionModel()->select(at(ROW_E, 0), QItemSelectionModel::ClearAndSelect);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+}
+
+TEST_F(GridView, HeaderDragMovesTheTrainAsOneStep) {
+    const QStringList before = model.train_ids();
+    QPointer<QHeaderView> header = view.horizontalHeader();
+    header->moveSection(3, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.train_ids().mid(0, 4),
+              QStringList({before[0], before[3], before[1], before[2]}));
+    ASSERT_EQ(history.undo_stack().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<ReorderTrainsEvent*>(history.undo_stack().back()[0].get()));
+    ASSERT_NE(view.horizontalHeader(), header.data());
+    for (int i = 0; i < model.columnCount(); ++i)
+        EXPECT_EQ(view.horizontalHeader()->visualIndex(i), i);
+
+    // Dropping a header where it started does nothing.
+    view.horizontalHeader()->moveSection(2, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+
+    ASSERT_TRUE(history.undo(project));
+    EXPECT_EQ(model.train_ids().mid(0, 4), before.mid(0, 4));
+}
+
+TEST_F(GridView, ContextMenuEntriesAndTargets) {
+    QList<int> targets;
+    QString side;
+    timetable_hooks().add_empty_trains = [&](TimetableModel&, const QList<int>& cols,
+                                             const QString& s) {
+        targets = cols;
+        side = s;
+    };
+    const QStringList header_menu = context_menu(at(0, 2), QStringLiteral("右に列車を追加"));
+    EXPECT_EQ(header_menu, QStringList({"左に列車を追加", "右に列車を追加", "この列車を複製",
+                                        "条件を指定して列車を複製", "この列車を削除"}));
+    EXPECT_EQ(targets, QList<int>{2});
+    EXPECT_EQ(side, "right");
+
+    view.selectionModel()->select(QItemSelection(at(ROW_A, 2), at(ROW_E, 4)),
+                                  QItemSelectionModel::ClearAndSelect);
+    const QStringList station_menu = context_menu(at(ROW_C, 3), QStringLiteral("左に列車を追加"));
+    EXPECT_EQ(targets, QList<int>({2, 3, 4}));
+    EXPECT_EQ(side, "left");
+    EXPECT_EQ(station_menu.mid(5), QStringList({"-", "客扱い情報", ">停車*", ">通過", ">運転停車",
+                                                "この駅で列車を分割"}));
+
+    // A stop type for a selection: one step per cell.
+    view.selectionModel()->select(QItemSelection(at(ROW_C, 0), at(ROW_E, 0)),
+                                  QItemSelectionModel::ClearAndSelect);
+    context_menu(at(ROW_C, 0), QStringLiteral("通過"));
+    EXPECT_EQ(history.undo_stack().size(), 4u);
+    EXPECT_EQ(model.data(at(ROW_E, 0), TimetableModel::StopTypeRole), 0);
+    EXPECT_EQ(context_menu(at(ROW_C, 0), QString()).mid(7, 2), QStringList({">停車", ">通過*"}));
+
+    // Outside the selection only the clicked cell counts.
+    context_menu(at(ROW_E, 1), QStringLiteral("運転停車"));
+    EXPECT_EQ(history.undo_stack().size(), 5u);
+    EXPECT_EQ(model.data(at(ROW_E, 1), TimetableModel::StopTypeRole), -1);
+}
+
+TEST_F(GridView, PaintsEveryKindOfCell) {
+    auto& r = project.routes[QStringLiteral("r")];
+    auto& d = r.trains_by_diagram[QStringLiteral("wd")].outbound_trains[QStringLiteral("t0")];
+    for (const char* id : {"t1", "t2", "t3", "gone"}) {
+        SubsequentTrainLink link;
+        link.route_id = QStringLiteral("r");
+        link.train_id = QString::fromLatin1(id);
+        d.subsequent_trains << link;
+    }
+    r.outbound_trains[QStringLiteral("t1")].train_type_id = QStringLiteral("local");
+    project.stations[QStringLiteral("D")].is_major_station = true;
+    project.stations[QStringLiteral("E")].is_signal_station = true;
+    model.setData(at(ROW_C, 0), QStringLiteral("1005"));
+    model.setData(at(ROW_C, 0), 0, TimetableModel::StopTypeRole);
+    model.setData(at(ROW_E, 0), -1, TimetableModel::StopTypeRole);
+    model.setData(at(ROW_C, 0), QStringLiteral("1"), TimetableModel::TrackIdRole);
+    view.selectionModel()->select(at(ROW_B_ARR, 0), QItemSelectionModel::ClearAndSelect);
+    const QImage image = view.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(view.timetable_delegate()->_get_placeholder_symbol(at(ROW_B_ARR, 0)), "ﾚ");
+    EXPECT_EQ(view.timetable_delegate()->_get_placeholder_symbol(at(ROW_F, 0)), "・・");
+}
+
+TEST_F(GridView, TrainNumberSearchSelectsTheColumn) {
+    EXPECT_EQ(view.find_train(QStringLiteral(" T2 ")), 2);
+    EXPECT_EQ(view.currentIndex(), at(0, 2));
+    EXPECT_EQ(view.find_train(QStringLiteral("nothing")), -1);
+    EXPECT_EQ(view.currentIndex(), at(0, 2));
+}
+
+int main(int argc, char** argv) {
+    QTemporaryDir settings_dir;
+    qputenv("XDG_CONFIG_HOME", settings_dir.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
