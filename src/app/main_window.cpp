@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "diagram/diagram_page.h"
+#include "timetable/model.h"
+#include "timetable/view.h"
 
 #include "common/gui_utils.h"
 #include "common/prompts.h"
@@ -222,16 +224,20 @@ QWidget* MainWindow::_build_placeholder_page() {
     return label;
 }
 
-// Content page 0: the undo and search bar over the timetable grid. The grid view takes the
-// place of grid_placeholder (stretch 1) and is handed to _connect_timetable_grid.
+// Content page 0: the undo and search bar over the timetable grid.
 QWidget* MainWindow::_build_grid_page() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(_build_search_bar());
-    grid_placeholder = new QWidget(page);
-    column->addWidget(grid_placeholder, 1);
+    timetable_model = new TimetableModel(&project, history_manager, this);
+    timetable_view = new TimetableView(page);
+    timetable_view->setModel(timetable_model);
+    column->addWidget(timetable_view, 1);
+    connect(timetable_model, &TimetableModel::trainsReordered, this,
+            [this] { set_modified(true); });
+    _connect_timetable_grid(timetable_model, timetable_view);
     _apply_edit_options_to_grid();
     return page;
 }
@@ -371,7 +377,10 @@ void MainWindow::_on_edit_diagrams() {
 // ---------------------------------------------------------------------------------------
 // Hooks that the grid, the train graph, the operations page and the editors fill in.
 
-void MainWindow::_update_timetable_grid(const GridTarget&) {}
+void MainWindow::_update_timetable_grid(const GridTarget& target) {
+    timetable_view->show_timetable(target.route_id.value_or(QString()),
+                                   target.diagram_id.value_or(QString()), target.direction);
+}
 
 void MainWindow::_update_diagram_line_combo() {
     diagram_page->update_diagram_line_combo(project);
@@ -388,9 +397,17 @@ void MainWindow::_update_diagram_view() {
 
 void MainWindow::_update_operations_page() {}
 
-void MainWindow::_on_project_replaced() {}
+void MainWindow::_on_project_replaced() {
+    // The grid must not show the old project's rows until the refresh rebuilds it.
+    timetable_model->update_data(QString(), QString(), timetable_model->direction);
+}
 
-void MainWindow::_apply_edit_options_to_grid() {}
+void MainWindow::_apply_edit_options_to_grid() {
+    if (!timetable_model)
+        return;
+    timetable_model->set_auto_fill_enabled(auto_fill_action->isChecked());
+    timetable_model->set_adjust_later_enabled(adjust_later_action->isChecked());
+}
 
 bool MainWindow::_run_line_station_editor() {
     return false;

@@ -25,6 +25,8 @@ class QTabBar;
 namespace tramola {
 
 class DiagramPage;
+class TimetableModel;
+class TimetableView;
 
 // What the central refresh hands to the timetable grid.
 struct GridTarget {
@@ -62,8 +64,8 @@ public:
     QWidget* graph_page = nullptr;
     QWidget* operations_page = nullptr;
     DiagramPage* diagram_page = nullptr;
-    // Stands where the timetable view goes, under the search bar of the grid page.
-    QWidget* grid_placeholder = nullptr;
+    TimetableModel* timetable_model = nullptr;
+    TimetableView* timetable_view = nullptr;
 
     // Menus
     QAction* undo_action = nullptr;

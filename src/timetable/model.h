@@ -2,6 +2,11 @@
 
 // The table model behind the timetable grid of one route, direction and diagram: one column
 // per train, seven attribute rows, the station rows and two footer rows.
+//
+// The window builds one model over its project and history manager (undo and redo then
+// refresh the grid by themselves), gives it to a TimetableView, and on every central refresh
+// calls update_data(route, diagram, direction). dataChanged and trainsReordered report every
+// change of the grid (for the modified flag).
 
 #include "core/events.h"
 #include "core/project.h"
@@ -11,7 +16,6 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
