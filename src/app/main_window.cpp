@@ -61,7 +61,6 @@ QPushButton* make_editor_button(const QString& text, const QString& icon, QWidge
     auto* button = new QPushButton(asset_icon(icon), text, parent);
     button->setIconSize(QSize(30, 30));
     button->setFixedHeight(50);
-    button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; text-align: left; text-decoration: underline;"
                        " font-size: 15px; padding-left: 10px; background-color: transparent; }"
@@ -132,6 +131,17 @@ MainWindow::MainWindow(TramolaProject project_, std::optional<QString> filepath_
     _populate_diagram_list();
     _select_first_entries();
     _on_timetable_settings_changed();
+}
+
+MainWindow::~MainWindow() {
+    // Nothing may reach the window's widgets while they are being deleted.
+    disconnect(history_manager, nullptr, this, nullptr);
+    disconnect(timetable_model, nullptr, this, nullptr);
+    disconnect(timetable_view->selectionModel(), nullptr, this, nullptr);
+    // The pages and the grid model read the project until they are gone (an open cell
+    // editor commits while it is destroyed), so they go before the members they point into.
+    delete centralWidget();
+    delete timetable_model;
 }
 
 QWidget* MainWindow::_build_sidebar() {

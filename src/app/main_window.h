@@ -44,6 +44,7 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(TramolaProject project, std::optional<QString> filepath = std::nullopt,
                         QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Application state
     TramolaProject project;
@@ -172,6 +173,8 @@ private:
     bool _run_route_editor(const OptString& initial_route_id);
     bool _run_diagram_editor(const OptString& initial_diagram_id);
 
+    // What follows an undo or redo: `replayed` is the history manager's result.
+    void _after_replay(bool replayed);
     void _select_first_entries();
     void _store_window_settings();
     void _start_new_instance(const QStringList& arguments);

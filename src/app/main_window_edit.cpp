@@ -102,23 +102,21 @@ void MainWindow::_update_undo_redo_actions() {
 }
 
 void MainWindow::_on_undo() {
-    if (history_manager->undo(project)) {
+    _after_replay(history_manager->undo(project));
+}
+
+void MainWindow::_on_redo() {
+    _after_replay(history_manager->redo(project));
+}
+
+void MainWindow::_after_replay(bool replayed) {
+    if (replayed) {
+        // The grid and the timeline refresh themselves through undone and redone.
         set_modified(true);
         if (direction_tab_bar->currentIndex() == 2)
             _update_diagram_view();
     } else if (history_manager->last_replay_was_partial()) {
         // Events replayed before the failure changed the project: show and keep that.
-        set_modified(true);
-        _on_timetable_settings_changed();
-    }
-}
-
-void MainWindow::_on_redo() {
-    if (history_manager->redo(project)) {
-        set_modified(true);
-        if (direction_tab_bar->currentIndex() == 2)
-            _update_diagram_view();
-    } else if (history_manager->last_replay_was_partial()) {
         set_modified(true);
         _on_timetable_settings_changed();
     }

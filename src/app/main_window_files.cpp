@@ -128,7 +128,13 @@ void MainWindow::_store_window_settings() {
 }
 
 void MainWindow::_update_recent_files_menu() {
-    recent_files_menu->clear();
+    // An entry may be the sender of the trigger that got us here (a load from the submenu,
+    // which the menu still refers to afterwards): delete the old entries later.
+    const QList<QAction*> old_entries = recent_files_menu->actions();
+    for (QAction* entry : old_entries) {
+        recent_files_menu->removeAction(entry);
+        entry->deleteLater();
+    }
     const QStringList paths = app_settings.load_recent_files();
     if (paths.isEmpty()) {
         recent_files_menu->addAction(QStringLiteral("最近開いたプロジェクトはありません"))

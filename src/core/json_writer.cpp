@@ -1,8 +1,14 @@
 #include "json_writer.h"
 
+#include <QtGlobal>
+
 namespace tramola {
 
 void JsonWriter::newline_indent() {
+    // The platform's text line ending (readers accept either).
+#ifdef Q_OS_WIN
+    out_.push_back('\r');
+#endif
     out_.push_back('\n');
     out_.append(size_t(depth_) * 4, ' ');
 }

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStringConverter>
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tramola {
 
@@ -137,13 +137,17 @@ bool is_compressed_path(const QString& path) {
 // bytes after `length`).
 TramolaProject project_from_buffer(const char* data, size_t length) {
     if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-        throw ProjectLoadError("unexpected UTF-8 byte-order mark at the start of the file");
+        throw ProjectLoadError(
+            "line 1, column 1: unexpected UTF-8 byte-order mark at the start of the file");
     simdjson::dom::parser parser;
-    if (parser.allocate(length, 256) != simdjson::SUCCESS)
+    if (parser.allocate(length, MAX_JSON_DEPTH) != simdjson::SUCCESS)
         throw ProjectLoadError("not enough memory to read the file");
     simdjson::dom::element root;
     const auto error = parser.parse(data, length, false).get(root);
     if (error) {
+        const std::string_view text(data, length);
+        if (const auto fault = find_json_fault(text, MAX_JSON_DEPTH))
+            throw ProjectLoadError(describe_place(text, fault->offset) + ": " + fault->what);
         if (error == simdjson::DEPTH_ERROR)
             throw ProjectLoadError("the JSON text is nested too deeply");
         if (error == simdjson::UTF8_ERROR)
@@ -245,16 +249,11 @@ void TramolaProject::save_project(const QString& filepath) const {
         QString name = QFileInfo(filepath).fileName();
         if (name.endsWith(QLatin1String(".gz")))
             name.chop(3);
-        auto encoder = QStringEncoder(QStringConverter::Latin1);
-        QByteArray latin1 = encoder(name);
-        if (encoder.hasError())
-            latin1.clear();
-        bool representable = true;
-        for (QChar c : name)
-            representable = representable && c.unicode() < 256;
-        if (!representable)
-            latin1.clear();
-        text = gzip_compress(text, latin1, quint32(QDateTime::currentSecsSinceEpoch()));
+        // The header's name field holds ISO-8859-1 only; any other name is left out.
+        const bool latin1 =
+            std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 256; });
+        text = gzip_compress(text, latin1 ? name.toLatin1() : QByteArray(),
+                             quint32(QDateTime::currentSecsSinceEpoch()));
     }
     // Written beside the target and renamed over it: a failed save leaves the old file whole.
     QSaveFile file(filepath);

@@ -2,7 +2,8 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
+#include <string>
 
 namespace tramola {
 
@@ -51,53 +52,64 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
 }
 
 std::string gzip_decompress(std::string_view data, size_t padding) {
-    if (data.size() < 2 || data[0] != '\x1f' || data[1] != '\x8b')
-        throw ProjectLoadError("not a gzip file");
-    std::string out;
-    // The trailer of the last member holds the size modulo 4 GiB: a good first guess.
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    auto at = [](size_t offset) { return "byte " + std::to_string(offset) + ": "; };
+    if (data.size() < 2 || in[0] != 0x1f || in[1] != 0x8b)
+        throw ProjectLoadError(at(0) + "not a gzip file (a .trmd file is gzip-compressed)");
+
+    // The trailer of the last member holds the size modulo 4 GiB: a good first guess, taken
+    // only while plausible, so that a damaged trailer cannot make the reader claim gigabytes.
     size_t guess = data.size() * 4;
     if (data.size() >= 18) {
-        quint32 isize = 0;
-        std::memcpy(&isize, data.data() + data.size() - 4, 4);
-        if (isize > guess && isize < (size_t(1) << 32))
+        const unsigned char* t = in + data.size() - 4;
+        const size_t isize =
+            size_t(t[0]) | size_t(t[1]) << 8 | size_t(t[2]) << 16 | size_t(t[3]) << 24;
+        if (isize > guess && isize / 64 <= data.size())
             guess = isize;
     }
-    out.resize(guess + padding);
+    std::string out(guess + padding, '\0');
     size_t used = 0;
 
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
         throw ProjectLoadError("cannot start decompression");
-    size_t pos = 0;
+    // zlib counts in 32 bits: feed and drain in slices.
+    constexpr size_t SLICE = size_t(1) << 30;
+    size_t fed = 0; // bytes of `data` handed to zlib so far
+    auto consumed = [&] { return fed - zs.avail_in; };
+    auto fail = [&](const std::string& why) {
+        inflateEnd(&zs);
+        throw ProjectLoadError(why);
+    };
     for (;;) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + pos));
-        zs.avail_in = uInt(data.size() - pos);
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            if (out.size() - padding - used < 65536)
-                out.resize(out.size() + out.size() / 2 + 65536);
-            zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-            const size_t room = out.size() - padding - used;
-            zs.avail_out = uInt(room);
-            rc = inflate(&zs, Z_NO_FLUSH);
-            used += room - zs.avail_out;
-            if (rc == Z_BUF_ERROR && zs.avail_in == 0)
-                break;
+        if (zs.avail_in == 0 && fed < data.size()) {
+            const size_t n = std::min(data.size() - fed, SLICE);
+            zs.next_in = const_cast<Bytef*>(in + fed);
+            zs.avail_in = uInt(n);
+            fed += n;
         }
-        if (rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            if (rc == Z_OK || rc == Z_BUF_ERROR)
-                throw ProjectLoadError("the compressed file is truncated");
-            throw ProjectLoadError("the compressed file is damaged");
-        }
-        pos = data.size() - zs.avail_in;
-        if (pos == data.size())
+        if (out.size() - padding - used < 65536)
+            out.resize(out.size() + out.size() / 2 + 65536);
+        const size_t room = std::min(out.size() - padding - used, SLICE);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        zs.avail_out = uInt(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        used += room - zs.avail_out;
+        if (rc == Z_OK)
+            continue;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed == data.size())
+            fail(at(data.size()) + "the compressed file is truncated: it ends inside its "
+                                   "gzip stream");
+        if (rc != Z_STREAM_END)
+            fail(at(consumed()) + "the compressed file is damaged" +
+                 (zs.msg ? std::string(" (") + zs.msg + ")" : std::string()));
+        const size_t end = consumed();
+        if (end == data.size())
             break;
         // Further members are read too; anything else after the stream is an error.
-        if (data.size() - pos < 2 || data[pos] != '\x1f' || data[pos + 1] != '\x8b') {
-            inflateEnd(&zs);
-            throw ProjectLoadError("unexpected data after the end of the compressed stream");
-        }
+        if (data.size() - end < 2 || in[end] != 0x1f || in[end + 1] != 0x8b)
+            fail(at(end) + "unexpected data after the end of the compressed stream (" +
+                 std::to_string(data.size() - end) + " bytes)");
         inflateReset(&zs);
     }
     inflateEnd(&zs);

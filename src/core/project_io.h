@@ -4,13 +4,18 @@
 
 #include "project.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace simdjson::dom {
 class element;
 }
 
 namespace tramola {
+
+// Deepest nesting of objects and arrays that a project file may have.
+inline constexpr size_t MAX_JSON_DEPTH = 256;
 
 TramolaProject project_from_dom(const simdjson::dom::element& root);
 // metadata.project_schema_version of a parsed file, or "" when it has none.
@@ -25,5 +30,15 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
 // Every member of a gzip stream; throws ProjectLoadError on anything else.
 // The last `padding` bytes of the result are spare room for the JSON parser.
 std::string gzip_decompress(std::string_view data, size_t padding);
+
+// Where a text that the JSON parser refused goes wrong: the byte offset and what is wrong
+// there; nullopt when the scanner finds nothing (the parser failed for another reason).
+struct JsonFault {
+    size_t offset;
+    std::string what;
+};
+std::optional<JsonFault> find_json_fault(std::string_view text, size_t max_depth);
+// "line L, column C" of a byte offset; columns count characters.
+std::string describe_place(std::string_view text, size_t offset);
 
 } // namespace tramola

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,8 +18,6 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-constexpr size_t MAX_DEPTH = 256;
-
 class Reader {
 public:
     // ---- paths for error messages ------------------------------------------------------
@@ -26,11 +25,15 @@ public:
         std::string_view key;
         qsizetype index = -1;
     };
+    // One path segment for the life of the scope; a loop moves it along with `at`, so that
+    // the path costs one push per container, not one per element.
     struct Scope {
         Reader& r;
         Scope(Reader& reader, std::string_view key) : r(reader) { r.path_.push_back({key, -1}); }
         Scope(Reader& reader, qsizetype index) : r(reader) { r.path_.push_back({{}, index}); }
         ~Scope() { r.path_.pop_back(); }
+        void at(std::string_view key) { r.path_.back() = {key, -1}; }
+        void at(qsizetype index) { r.path_.back().index = index; }
     };
 
     [[noreturn]] void fail(const char* what) const {
@@ -131,20 +134,12 @@ public:
             out = integer(e);
     }
     void read_id_list(element e, QStringList& out) {
-        simdjson::dom::array a;
-        if (e.get_array().get(a))
-            fail("expected an array");
-        out.clear();
-        qsizetype i = 0;
-        for (element v : a) {
-            Scope s(*this, i++);
-            out.append(interned(v));
-        }
+        list(e, out, [&](element v) { return interned(v); });
     }
 
     // Members no record models are kept as they are.
     Json any(element e, size_t depth = 0) {
-        if (depth > MAX_DEPTH)
+        if (depth > MAX_JSON_DEPTH)
             fail("nesting too deep");
         switch (e.type()) {
         case element_type::OBJECT: {
@@ -188,11 +183,29 @@ public:
         return a;
     }
 
+    // An array member, read element by element into `out`; null reads as an empty list.
+    template <class List, class F> void list(element e, List& out, F read) {
+        out.clear();
+        if (e.is_null())
+            return;
+        const simdjson::dom::array a = array(e);
+        if (const size_t n = a.size())
+            out.reserve(qsizetype(n));
+        Scope s(*this, qsizetype(0));
+        qsizetype i = 0;
+        for (element v : a) {
+            s.at(i++);
+            out.append(read(v));
+        }
+    }
+
     // Walks the members of a record object: `member` returns false for members it does not
     // model, which then go to `extra`.
     template <class F> void record(element e, Json& extra, F member) {
-        for (auto kv : object(e)) {
-            Scope s(*this, kv.key);
+        const simdjson::dom::object o = object(e);
+        Scope s(*this, std::string_view());
+        for (auto kv : o) {
+            s.at(kv.key);
             if (!member(kv.key, kv.value))
                 extra[std::string(kv.key)] = any(kv.value);
         }
@@ -203,9 +216,15 @@ public:
     // in the order list once per element.
     template <class T, class ReadFn, class IdFn>
     void split(element e, OrderedMap<T>& map, QStringList& order, ReadFn read, IdFn id_of) {
+        map.clear();
+        order.clear();
+        if (e.is_null())
+            return;
+        const simdjson::dom::array a = array(e);
+        Scope s(*this, qsizetype(0));
         qsizetype i = 0;
-        for (element v : array(e)) {
-            Scope s(*this, i++);
+        for (element v : a) {
+            s.at(i++);
             object(v);
             bool has_id = false;
             T rec = read(v, has_id);
@@ -274,14 +293,9 @@ public:
                 read_opt_text(v, r.line_symbol);
             else if (k == "inbound_direction_is_forward_direction")
                 read_bool(v, r.inbound_direction_is_forward_direction);
-            else if (k == "station_list") {
-                r.station_list.clear();
-                qsizetype i = 0;
-                for (element s : array(v)) {
-                    Scope sc(*this, i++);
-                    r.station_list.append(line_station(s));
-                }
-            } else
+            else if (k == "station_list")
+                list(v, r.station_list, [&](element s) { return line_station(s); });
+            else
                 return false;
             return true;
         });
@@ -326,8 +340,6 @@ public:
             else if (k == "show_track_name")
                 read_bool(v, r.show_track_name);
             else if (k == "tracks") {
-                r.tracks.clear();
-                r.tracks_order.clear();
                 split(
                     v, r.tracks, r.tracks_order, [&](element t, bool& h) { return track(t, h); },
                     [](const Track& t) { return t.track_id; });
@@ -395,18 +407,9 @@ public:
                 read_opt_int(v, r.named_train_number);
             else if (k == "note")
                 read_text(v, r.note);
-            else if (k == "stops") {
-                r.stops.clear();
-                if (!v.is_null()) {
-                    simdjson::dom::array a = array(v);
-                    r.stops.reserve(qsizetype(a.size()));
-                    qsizetype i = 0;
-                    for (element s : a) {
-                        Scope sc(*this, i++);
-                        r.stops.append(stop(s));
-                    }
-                }
-            } else if (k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map") {
+            else if (k == "stops")
+                list(v, r.stops, [&](element s) { return stop(s); });
+            else if (k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map") {
                 // memory only
             } else
                 return false;
@@ -454,25 +457,15 @@ public:
         record(e, r.extra, [&](std::string_view k, element v) {
             if (k == "train_id")
                 has_id = read_identifier(v, r.train_id);
-            else if (k == "operations") {
-                r.operations.clear();
-                qsizetype i = 0;
-                for (element a : array(v)) {
-                    Scope sc(*this, i++);
-                    r.operations.append(assignment(a));
-                }
-            } else if (k == "car_count")
+            else if (k == "operations")
+                list(v, r.operations, [&](element a) { return assignment(a); });
+            else if (k == "car_count")
                 read_opt_int(v, r.car_count);
             else if (k == "destination")
                 read_opt_text(v, r.destination);
-            else if (k == "subsequent_trains") {
-                r.subsequent_trains.clear();
-                qsizetype i = 0;
-                for (element a : array(v)) {
-                    Scope sc(*this, i++);
-                    r.subsequent_trains.append(link(a));
-                }
-            } else if (k == "to_be_saved") {
+            else if (k == "subsequent_trains")
+                list(v, r.subsequent_trains, [&](element a) { return link(a); });
+            else if (k == "to_be_saved") {
                 // memory only: every train read from a file is a real one
             } else
                 return false;
@@ -485,8 +478,6 @@ public:
     RouteDiagramTrains route_diagram_trains(element e) {
         RouteDiagramTrains r;
         auto read_dir = [&](element v, OrderedMap<DiagramTrain>& map, QStringList& order) {
-            map.clear();
-            order.clear();
             split(
                 v, map, order, [&](element t, bool& h) { return diagram_train(t, h); },
                 [](const DiagramTrain& t) { return t.train_id; });
@@ -507,8 +498,12 @@ public:
 
     template <class T, class F> void keyed_object(element e, OrderedMap<T>& map, F read) {
         map.clear();
-        for (auto kv : object(e)) {
-            Scope s(*this, kv.key);
+        if (e.is_null())
+            return;
+        const simdjson::dom::object o = object(e);
+        Scope s(*this, std::string_view());
+        for (auto kv : o) {
+            s.at(kv.key);
             const QString key = intern_key(kv.key);
             map.insert_or_assign(key, read(kv.value, key));
         }
@@ -520,14 +515,9 @@ public:
                 has_id = read_identifier(v, r.route_id);
             else if (k == "route_name")
                 read_text(v, r.route_name);
-            else if (k == "line_segments") {
-                r.line_segments.clear();
-                qsizetype i = 0;
-                for (element s : array(v)) {
-                    Scope sc(*this, i++);
-                    r.line_segments.append(segment(s));
-                }
-            } else if (k == "inbound_trains")
+            else if (k == "line_segments")
+                list(v, r.line_segments, [&](element s) { return segment(s); });
+            else if (k == "inbound_trains")
                 keyed_object(v, r.inbound_trains,
                              [&](element t, const QString&) { return master_train(t); });
             else if (k == "outbound_trains")
@@ -618,14 +608,9 @@ public:
                 read_opt_text(v, r.end_time);
             else if (k == "note")
                 read_text(v, r.note);
-            else if (k == "temporary_stabling_events") {
-                r.temporary_stabling_events.clear();
-                qsizetype i = 0;
-                for (element s : array(v)) {
-                    Scope sc(*this, i++);
-                    r.temporary_stabling_events.append(stabling(s));
-                }
-            } else
+            else if (k == "temporary_stabling_events")
+                list(v, r.temporary_stabling_events, [&](element s) { return stabling(s); });
+            else
                 return false;
             return true;
         });
@@ -665,8 +650,6 @@ public:
                 keyed_object(v, r.operations,
                              [&](element t, const QString&) { return vehicle_operation(t); });
             else if (k == "operation_groups") {
-                r.operation_groups.clear();
-                r.operation_groups_order.clear();
                 split(
                     v, r.operation_groups, r.operation_groups_order,
                     [&](element t, bool& h) { return operation_group(t, h); },
@@ -723,13 +706,22 @@ public:
     }
 
     void entities(element e, TramolaProject& p) {
-        for (auto kv : object(e)) {
-            Scope s(*this, kv.key);
+        const simdjson::dom::object o = object(e);
+        Scope s(*this, std::string_view());
+        for (auto kv : o) {
+            s.at(kv.key);
             const std::string_view k = kv.key;
             element v = kv.value;
+            // Null reads as the default for members of records, but a collection must have
+            // its shape.
+            if (v.is_null()) {
+                if (k == "stations" || k == "date_exceptions")
+                    fail("expected an object");
+                if (k == "lines" || k == "routes" || k == "train_types" || k == "diagrams" ||
+                    k == "calendar_periods")
+                    fail("expected an array");
+            }
             if (k == "lines") {
-                p.lines.clear();
-                p.lines_order.clear();
                 split(
                     v, p.lines, p.lines_order, [&](element t, bool& h) { return line(t, h); },
                     [](const Line& l) { return l.line_id; });
@@ -737,32 +729,21 @@ public:
                 keyed_object(v, p.stations,
                              [&](element t, const QString& key) { return station(t, key); });
             } else if (k == "routes") {
-                p.routes.clear();
-                p.routes_order.clear();
                 split(
                     v, p.routes, p.routes_order, [&](element t, bool& h) { return route(t, h); },
                     [](const Route& r) { return r.route_id; });
             } else if (k == "train_types") {
-                p.train_types.clear();
-                p.train_types_order.clear();
                 split(
                     v, p.train_types, p.train_types_order,
                     [&](element t, bool& h) { return train_type(t, h); },
                     [](const TrainType& t) { return t.train_type_id; });
             } else if (k == "diagrams") {
-                p.diagrams.clear();
-                p.diagrams_order.clear();
                 split(
                     v, p.diagrams, p.diagrams_order,
                     [&](element t, bool& h) { return diagram(t, h); },
                     [](const Diagram& d) { return d.diagram_id; });
             } else if (k == "calendar_periods") {
-                p.calendar_periods.clear();
-                qsizetype i = 0;
-                for (element c : array(v)) {
-                    Scope sc(*this, i++);
-                    p.calendar_periods.append(period(c));
-                }
+                list(v, p.calendar_periods, [&](element c) { return period(c); });
             } else if (k == "date_exceptions") {
                 keyed_object(v, p.date_exceptions, [&](element t, const QString&) {
                     return t.is_null() ? QString() : interned(t);
@@ -811,6 +792,37 @@ TramolaProject project_from_dom(const simdjson::dom::element& root) {
     return p;
 }
 
+namespace {
+
+// The version as text, as the specification's "turned into text" gives it for a number
+// (a float as its shortest form, with ".0" when whole); other values give "".
+QString version_text(element v) {
+    switch (v.type()) {
+    case element_type::STRING:
+        return QString::fromUtf8(std::string_view(v).data(), qsizetype(std::string_view(v).size()));
+    case element_type::INT64:
+        return QString::number(int64_t(v));
+    case element_type::UINT64:
+        return QString::number(uint64_t(v));
+    case element_type::DOUBLE: {
+        const double d = double(v);
+        char buf[64];
+        const bool fixed = d == 0 || (std::fabs(d) >= 1e-4 && std::fabs(d) < 1e16);
+        const auto r =
+            std::to_chars(buf, buf + sizeof buf, d,
+                          fixed ? std::chars_format::fixed : std::chars_format::scientific);
+        std::string text(buf, r.ptr);
+        if (fixed && text.find('.') == std::string::npos)
+            text += ".0";
+        return QString::fromStdString(text);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 QString schema_version_of(const simdjson::dom::element& root) {
     simdjson::dom::object top;
     if (root.get_object().get(top))
@@ -828,13 +840,7 @@ QString schema_version_of(const simdjson::dom::element& root) {
     for (auto kv : mo) {
         if (kv.key != "project_schema_version")
             continue;
-        std::string_view sv;
-        if (!kv.value.get_string().get(sv))
-            version = QString::fromUtf8(sv.data(), qsizetype(sv.size()));
-        else if (kv.value.is_int64())
-            version = QString::number(int64_t(kv.value));
-        else
-            version.clear();
+        version = version_text(kv.value);
     }
     return version;
 }

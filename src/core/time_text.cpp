@@ -26,7 +26,10 @@ std::optional<int> time_to_seconds(const QString& text) {
     if (!digits(0, first, h) || !digits(first + 1, first + 3, m) ||
         !digits(first + 4, first + 6, s) || m > 59 || s > 59)
         return std::nullopt;
-    return int(h * 3600 + m * 60 + s);
+    const qint64 total = h * 3600 + m * 60 + s;
+    if (total > INT_MAX)
+        return std::nullopt;
+    return int(total);
 }
 
 QString seconds_to_time(int seconds) {

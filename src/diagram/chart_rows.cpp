@@ -1,5 +1,7 @@
 #include "diagram/chart_rows.h"
 
+#include "common/gui_utils.h"
+
 #include <QStringView>
 
 #include <cstdlib>
@@ -99,19 +101,6 @@ std::optional<qint64> read_time_part(QStringView part) {
             return std::nullopt;
     }
     return negative ? -value : value;
-}
-
-bool is_hex_color(const QString& text) {
-    if (text.size() != 7 || text.front() != u'#')
-        return false;
-    for (qsizetype i = 1; i < 7; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hex =
-            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (!hex)
-            return false;
-    }
-    return true;
 }
 
 const TrainType* find_train_type(const TramolaProject& project, const OptString& train_type_id) {

@@ -8,7 +8,9 @@
 
 namespace tramola {
 
-void setup_diagram_view(QGraphicsView* view) {
+void setup_diagram_view(QGraphicsView* view, QGraphicsScene* scene,
+                        Qt::ScrollBarPolicy scroll_bars) {
+    view->setScene(scene);
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::white);
@@ -17,6 +19,17 @@ void setup_diagram_view(QGraphicsView* view) {
     // the scroll position a redraw set (4:00) instead of re-centring the old view centre.
     view->setTransformationAnchor(QGraphicsView::NoAnchor);
     view->setResizeAnchor(QGraphicsView::NoAnchor);
+    view->setHorizontalScrollBarPolicy(scroll_bars);
+    view->setVerticalScrollBarPolicy(scroll_bars);
+}
+
+QGraphicsSimpleTextItem* add_side_label(QGraphicsScene* scene, const QString& text,
+                                        const QFont& font) {
+    auto* item = new QGraphicsSimpleTextItem(text);
+    item->setFont(font);
+    item->setBrush(QColor(0x66, 0x66, 0x66));
+    scene->addItem(item);
+    return item;
 }
 
 DiagramHeaderScene::DiagramHeaderScene(QObject* parent, double scale_x)
@@ -39,23 +52,17 @@ void DiagramHeaderScene::update_header() {
     setSceneRect(0, 0, DiagramScene::HOURS * 60 * scale_x_ + 20, HEADER_HEIGHT);
     QFont font;
     font.setPixelSize(14);
-    const QColor color(0x66, 0x66, 0x66);
     for (int hour = 0; hour < DiagramScene::HOURS; ++hour) {
-        auto* text = new QGraphicsSimpleTextItem(QString::number(hour));
-        text->setFont(font);
-        text->setBrush(color);
+        auto* text = add_side_label(this, QString::number(hour), font);
         text->setPos(hour * 60 * scale_x_, (HEADER_HEIGHT - text->boundingRect().height()) / 2);
-        addItem(text);
     }
 }
 
 DiagramHeaderView::DiagramHeaderView(QWidget* parent)
     : QGraphicsView(parent), scene_(new DiagramHeaderScene(this)) {
-    setScene(scene_);
-    setup_diagram_view(this);
+    // The ruler scrolls with the chart's bar.
+    setup_diagram_view(this, scene_, Qt::ScrollBarAlwaysOff);
     setFixedHeight(DiagramHeaderScene::HEADER_HEIGHT);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace tramola

@@ -3,6 +3,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
+class QGraphicsSimpleTextItem;
+
 namespace tramola {
 
 // The hour ruler above the chart.
@@ -28,14 +30,22 @@ class DiagramHeaderView : public QGraphicsView {
 public:
     explicit DiagramHeaderView(QWidget* parent = nullptr);
 
-    DiagramHeaderScene* header_scene() const { return scene_; }
+    // Hides QGraphicsView::scene(): the same object, with its own type.
+    DiagramHeaderScene* scene() const { return scene_; }
     void update_header() { scene_->update_header(); }
 
 private:
     DiagramHeaderScene* scene_;
 };
 
-// The look shared by the graph's three views.
-void setup_diagram_view(QGraphicsView* view);
+// The look shared by the graph's three views: the view shows its own scene, antialiased,
+// without border on white, aligned to the top-left corner, with the given scroll bar policy.
+void setup_diagram_view(QGraphicsView* view, QGraphicsScene* scene,
+                        Qt::ScrollBarPolicy scroll_bars);
+
+// A #666666 label of the ruler or the station column, added to the scene at its origin;
+// the caller places it once its size is known.
+QGraphicsSimpleTextItem* add_side_label(QGraphicsScene* scene, const QString& text,
+                                        const QFont& font);
 
 } // namespace tramola

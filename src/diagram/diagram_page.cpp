@@ -127,9 +127,11 @@ DiagramPage::DiagramPage(AppSettings* settings, QWidget* parent)
     connect(station_v, &QScrollBar::valueChanged, chart_v, &QScrollBar::setValue);
 
     connect(line_combo_, &QComboBox::currentIndexChanged, this,
-            &DiagramPage::on_line_combo_changed);
-    connect(width_combo_, &QComboBox::currentIndexChanged, this, &DiagramPage::on_width_changed);
-    connect(height_combo_, &QComboBox::currentIndexChanged, this, &DiagramPage::on_height_changed);
+            &DiagramPage::_on_diagram_line_combo_changed);
+    connect(width_combo_, &QComboBox::currentIndexChanged, this,
+            &DiagramPage::_on_diagram_width_changed);
+    connect(height_combo_, &QComboBox::currentIndexChanged, this,
+            &DiagramPage::_on_diagram_height_changed);
 }
 
 bool DiagramPage::update_diagram_line_combo(const TramolaProject& project) {
@@ -176,20 +178,20 @@ bool DiagramPage::shows_selected_route() const {
     return current_target().is_route();
 }
 
-double DiagramPage::scale_x() const {
+double DiagramPage::_get_diagram_scale_x() const {
     return diagram_scale_x_for_key(width_combo_->currentData(SCALE_KEY_ROLE).toString());
 }
 
-double DiagramPage::scale_y() const {
+double DiagramPage::_get_diagram_scale_y() const {
     return diagram_scale_y_for_key(height_combo_->currentData(SCALE_KEY_ROLE).toString());
 }
 
 ChartResult DiagramPage::update_diagram_view(const TramolaProject& project,
                                              const OptString& route_id,
                                              const OptString& diagram_id) {
-    const double sx = scale_x();
-    diagram_view_->diagram_scene()->set_scales(sx, scale_y());
-    header_view_->header_scene()->set_scale_x(sx);
+    const double sx = _get_diagram_scale_x();
+    diagram_view_->scene()->set_scales(sx, _get_diagram_scale_y());
+    header_view_->scene()->set_scale_x(sx);
     ChartResult rows =
         diagram_view_->update_diagram(&project, current_target(), route_id, diagram_id);
     header_view_->update_header();
@@ -201,18 +203,18 @@ ChartResult DiagramPage::update_diagram_view(const TramolaProject& project,
     return rows;
 }
 
-void DiagramPage::on_line_combo_changed(int) {
+void DiagramPage::_on_diagram_line_combo_changed(int) {
     Q_EMIT targetChanged(shows_selected_route());
 }
 
-void DiagramPage::on_width_changed(int) {
+void DiagramPage::_on_diagram_width_changed(int) {
     const QString key = width_combo_->currentData(SCALE_KEY_ROLE).toString();
     if (settings_ && !key.isEmpty())
         settings_->save_diagram_width_scale(key);
     Q_EMIT scalesChanged();
 }
 
-void DiagramPage::on_height_changed(int) {
+void DiagramPage::_on_diagram_height_changed(int) {
     const QString key = height_combo_->currentData(SCALE_KEY_ROLE).toString();
     if (settings_ && !key.isEmpty())
         settings_->save_diagram_height_scale(key);

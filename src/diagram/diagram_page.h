@@ -48,8 +48,9 @@ public:
     bool shows_selected_route() const;
     DiagramTarget current_target() const;
 
-    double scale_x() const;
-    double scale_y() const;
+    // Factors of the two combos' current keys.
+    double _get_diagram_scale_x() const;
+    double _get_diagram_scale_y() const;
 
     // Redraws chart, ruler and station column for the sidebar's route and diagram (the
     // route is unused while a line is shown) and scrolls the chart to 4:00.
@@ -61,9 +62,9 @@ Q_SIGNALS:
     void scalesChanged();
 
 private:
-    void on_line_combo_changed(int index);
-    void on_width_changed(int index);
-    void on_height_changed(int index);
+    void _on_diagram_line_combo_changed(int index);
+    void _on_diagram_width_changed(int index);
+    void _on_diagram_height_changed(int index);
 
     AppSettings* settings_;
     QComboBox* line_combo_;

@@ -51,6 +51,32 @@ void for_each_drawn_train(const Route& route, const RouteDiagramTrains& trains, 
     }
 }
 
+// The stretches of one train's line: points gather in the current stretch until a stop that
+// does not fit ends it; only stretches of at least two points are kept.
+class Stretches {
+public:
+    void start_train(qsizetype stop_count) {
+        kept_.clear();
+        current_ = QPolygonF();
+        current_.reserve(stop_count * 2);
+    }
+    void end_stretch() {
+        if (current_.size() >= 2)
+            kept_.append(current_);
+        current_ = QPolygonF();
+    }
+    QPolygonF& current() { return current_; }
+    // Ends the last stretch and returns the kept ones.
+    const QList<QPolygonF>& finish() {
+        end_stretch();
+        return kept_;
+    }
+
+private:
+    QList<QPolygonF> kept_;
+    QPolygonF current_;
+};
+
 } // namespace
 
 TrainLineItem::TrainLineItem(QPolygonF points, QPen pen)
@@ -259,40 +285,31 @@ void DiagramScene::draw_route_trains(const TramolaProject& project, const ChartR
         return pa >= 0 && pb >= 0 && std::abs(pa - pb) == 1;
     };
 
-    QList<QPolygonF> kept;
-    QPolygonF current;
-    auto end_stretch = [&] {
-        if (current.size() >= 2)
-            kept.append(current);
-        current = QPolygonF();
-    };
+    Stretches stretches;
     for_each_drawn_train(route, trains_it->second, [&](const MasterTrain& train) {
-        kept.clear();
-        current = QPolygonF();
-        current.reserve(train.stops.size() * 2);
+        stretches.start_train(train.stops.size());
         const QString* previous_segment = nullptr;
         for (const Stop& stop : train.stops) {
             const auto arrival = chart_time_seconds(stop.arrival_time);
             const auto departure = chart_time_seconds(stop.departure_time);
             if (!arrival && !departure) {
-                end_stretch();
+                stretches.end_stretch();
                 previous_segment = nullptr;
                 continue;
             }
             if (previous_segment && *previous_segment != stop.segment_id &&
                 !adjacent(*previous_segment, stop.segment_id))
-                end_stretch();
+                stretches.end_stretch();
             const auto row = row_y.constFind(SegmentStation(stop.segment_id, stop.station_id));
             if (row == row_y.constEnd()) {
-                end_stretch();
+                stretches.end_stretch();
                 previous_segment = nullptr;
                 continue;
             }
-            add_stop_points(current, arrival, departure, row.value());
+            add_stop_points(stretches.current(), arrival, departure, row.value());
             previous_segment = &stop.segment_id;
         }
-        end_stretch();
-        draw_train(project, train, kept);
+        draw_train(project, train, stretches.finish());
     });
 }
 
@@ -303,13 +320,7 @@ void DiagramScene::draw_line_trains(const TramolaProject& project, const ChartRo
     for (const ChartRow& row : rows)
         insert_first(row_y, row.station_id, row.y);
 
-    QList<QPolygonF> kept;
-    QPolygonF current;
-    auto end_stretch = [&] {
-        if (current.size() >= 2)
-            kept.append(current);
-        current = QPolygonF();
-    };
+    Stretches stretches;
     for (const QString& route_id : project.routes_order) {
         const auto route_it = project.routes.find(route_id);
         if (route_it == project.routes.end())
@@ -326,25 +337,22 @@ void DiagramScene::draw_line_trains(const TramolaProject& project, const ChartRo
         if (trains_it == route.trains_by_diagram.end())
             continue;
         for_each_drawn_train(route, trains_it->second, [&](const MasterTrain& train) {
-            kept.clear();
-            current = QPolygonF();
-            current.reserve(train.stops.size() * 2);
+            stretches.start_train(train.stops.size());
             for (const Stop& stop : train.stops) {
                 if (!segments_on_line.contains(stop.segment_id)) {
-                    end_stretch();
+                    stretches.end_stretch();
                     continue;
                 }
                 const auto arrival = chart_time_seconds(stop.arrival_time);
                 const auto departure = chart_time_seconds(stop.departure_time);
                 const auto row = row_y.constFind(stop.station_id);
                 if ((!arrival && !departure) || row == row_y.constEnd()) {
-                    end_stretch();
+                    stretches.end_stretch();
                     continue;
                 }
-                add_stop_points(current, arrival, departure, row.value());
+                add_stop_points(stretches.current(), arrival, departure, row.value());
             }
-            end_stretch();
-            draw_train(project, train, kept);
+            draw_train(project, train, stretches.finish());
         });
     }
 }

@@ -28,7 +28,6 @@ void DiagramStationScene::update_stations(const TramolaProject* project,
     normal_font.setPixelSize(12);
     QFont major_font = normal_font;
     major_font.setBold(true);
-    const QColor color(0x66, 0x66, 0x66);
 
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const ChartRow& row = rows[i];
@@ -50,22 +49,17 @@ void DiagramStationScene::update_stations(const TramolaProject* project,
             const auto station = project->stations.find(row.station_id);
             major = station != project->stations.end() && station->second.is_major_station;
         }
-        auto* text = new QGraphicsSimpleTextItem(row.station_name);
-        text->setFont(major ? major_font : normal_font);
-        text->setBrush(color);
+        auto* text = add_side_label(this, row.station_name, major ? major_font : normal_font);
         const QRectF bounds = text->boundingRect();
         text->setPos(STATION_WIDTH - bounds.width() - 5, y - bounds.height() / 2);
-        addItem(text);
     }
 }
 
 DiagramStationView::DiagramStationView(QWidget* parent)
     : QGraphicsView(parent), scene_(new DiagramStationScene(this)) {
-    setScene(scene_);
-    setup_diagram_view(this);
+    // The column scrolls with the chart's bar.
+    setup_diagram_view(this, scene_, Qt::ScrollBarAlwaysOff);
     setFixedWidth(DiagramStationScene::STATION_WIDTH);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace tramola

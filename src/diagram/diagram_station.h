@@ -23,7 +23,8 @@ class DiagramStationView : public QGraphicsView {
 public:
     explicit DiagramStationView(QWidget* parent = nullptr);
 
-    DiagramStationScene* station_scene() const { return scene_; }
+    // Hides QGraphicsView::scene(): the same object, with its own type.
+    DiagramStationScene* scene() const { return scene_; }
     void update_stations(const TramolaProject* project, const ChartResult& stations_data) {
         scene_->update_stations(project, stations_data);
     }

@@ -5,10 +5,7 @@
 namespace tramola {
 
 DiagramView::DiagramView(QWidget* parent) : QGraphicsView(parent), scene_(new DiagramScene(this)) {
-    setScene(scene_);
-    setup_diagram_view(this);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setup_diagram_view(this, scene_, Qt::ScrollBarAsNeeded);
 }
 
 } // namespace tramola

@@ -12,7 +12,8 @@ class DiagramView : public QGraphicsView {
 public:
     explicit DiagramView(QWidget* parent = nullptr);
 
-    DiagramScene* diagram_scene() const { return scene_; }
+    // Hides QGraphicsView::scene(): the same object, with its own type.
+    DiagramScene* scene() const { return scene_; }
     ChartResult update_diagram(const TramolaProject* project, const DiagramTarget& target,
                                const OptString& route_id, const OptString& diagram_id) {
         return scene_->update_diagram(project, target, route_id, diagram_id);

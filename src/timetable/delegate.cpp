@@ -35,6 +35,18 @@ QVariant optional_value(const OptString& v) {
     return v ? QVariant(*v) : QVariant();
 }
 
+// Opens a popup for the column's master train and writes its result with `role` when it is
+// accepted. `open` copies what it reads from the train before its popup runs (the popup's
+// event loop may change the project) and returns the value to write, or nothing.
+template <class Open>
+void edit_through_popup(const QModelIndex& index, TimetableModel* model, int role, Open open) {
+    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
+    if (!train)
+        return;
+    if (const std::optional<QVariant> value = open(*train))
+        model->setData(index, *value, role);
+}
+
 const Station* station_of_row(const TimetableModel* m, int row) {
     const StationRow* srow = m ? m->station_row(row) : nullptr;
     if (!srow || !m->project || srow->stop_idx < 0 ||
@@ -256,20 +268,25 @@ void TimetableDelegate::_show_subsequent_train_dialog(const QModelIndex& index,
     if (!hook || !model || !model->current_route() || !model->diagram_train(index.column()) ||
         !model->master_train(index.column()))
         return;
-    hook(widget, *model->project, model->train_ids()[index.column()], model->diagram_id,
-         model->route_id, model->direction);
+    // Copies: the dialog's event loop may change the order list and the model's members.
+    const QString train_id = model->train_ids()[index.column()];
+    hook(widget, *model->project, train_id, QString(model->diagram_id), QString(model->route_id),
+         QString(model->direction));
 }
 
 void TimetableDelegate::_show_train_type_menu(const QModelIndex& index, TimetableModel* model,
                                               QWidget* widget) {
     const auto& hook = timetable_hooks().pick_train_type;
-    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
-    if (!hook || !train)
+    if (!hook)
         return;
-    const OptString current = train->train_type_id;
-    if (const auto chosen =
-            hook(widget, *model->project, current, cell_corner(index, widget, true)))
-        model->setData(index, optional_value(*chosen), Qt::EditRole);
+    edit_through_popup(
+        index, model, Qt::EditRole, [&](const MasterTrain& train) -> std::optional<QVariant> {
+            const OptString current = train.train_type_id;
+            if (const auto chosen =
+                    hook(widget, *model->project, current, cell_corner(index, widget, true)))
+                return optional_value(*chosen);
+            return std::nullopt;
+        });
 }
 
 void TimetableDelegate::_show_operation_picker_menu(const QModelIndex& index, TimetableModel* model,
@@ -277,8 +294,9 @@ void TimetableDelegate::_show_operation_picker_menu(const QModelIndex& index, Ti
     const auto& hook = timetable_hooks().pick_operations;
     if (!hook || !model || !model->current_route() || index.column() >= model->train_ids().size())
         return;
-    hook(widget, *model->project, model->diagram_id, model->route_id, model->direction,
-         model->train_ids()[index.column()], cell_corner(index, widget, true));
+    const QString train_id = model->train_ids()[index.column()];
+    hook(widget, *model->project, QString(model->diagram_id), QString(model->route_id),
+         QString(model->direction), train_id, cell_corner(index, widget, true));
 }
 
 void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, TimetableModel* model,
@@ -290,7 +308,8 @@ void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, Time
     const QString route = model->route_id;
     const QString diagram = model->diagram_id;
     const QString direction = model->direction;
-    if (hook(widget, *model->project, model->train_ids()[index.column()], diagram, route, direction,
+    const QString train_id = model->train_ids()[index.column()];
+    if (hook(widget, *model->project, train_id, diagram, route, direction,
              cell_corner(index, widget, true)))
         model->update_data(route, diagram, direction);
 }
@@ -298,13 +317,16 @@ void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, Time
 void TimetableDelegate::_show_note_popup(const QModelIndex& index, TimetableModel* model,
                                          QWidget* widget) {
     const auto& hook = timetable_hooks().edit_note;
-    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
-    if (!hook || !train)
+    if (!hook)
         return;
-    const QString note = train->note;
-    const QPoint pos = cell_corner(index, widget, false) - QPoint(0, 200);
-    if (const auto text = hook(widget, note, pos))
-        model->setData(index, *text, Qt::EditRole);
+    edit_through_popup(index, model, Qt::EditRole,
+                       [&](const MasterTrain& train) -> std::optional<QVariant> {
+                           const QString note = train.note;
+                           const QPoint pos = cell_corner(index, widget, false) - QPoint(0, 200);
+                           if (const auto text = hook(widget, note, pos))
+                               return *text;
+                           return std::nullopt;
+                       });
 }
 
 bool TimetableDelegate::_is_track_editable(const QModelIndex& index,
@@ -317,16 +339,20 @@ void TimetableDelegate::_show_track_menu(const QModelIndex& index, TimetableMode
                                          QWidget* widget) {
     const auto& hook = timetable_hooks().pick_track;
     const Station* station = station_of_row(model, index.row());
-    const MasterTrain* train = model ? model->master_train(index.column()) : nullptr;
-    if (!hook || !station || !train)
+    if (!hook || !station)
         return;
-    // Copies: nothing the popup's event loop runs may leave them dangling.
-    const Station station_copy = *station;
-    OptString current;
-    if (const Stop* s = TimetableModel::stop_at(*train, model->station_row(index.row())->stop_idx))
-        current = s->track_id;
-    if (const auto chosen = hook(widget, station_copy, current, cell_corner(index, widget, true)))
-        model->setData(index, optional_value(*chosen), TimetableModel::TrackIdRole);
+    const int stop_idx = model->station_row(index.row())->stop_idx;
+    edit_through_popup(index, model, TimetableModel::TrackIdRole,
+                       [&](const MasterTrain& train) -> std::optional<QVariant> {
+                           const Station station_copy = *station;
+                           OptString current;
+                           if (const Stop* s = TimetableModel::stop_at(train, stop_idx))
+                               current = s->track_id;
+                           if (const auto chosen = hook(widget, station_copy, current,
+                                                        cell_corner(index, widget, true)))
+                               return optional_value(*chosen);
+                           return std::nullopt;
+                       });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -235,6 +235,10 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
             line->line_color.isEmpty() ? QStringLiteral("#333333") : line->line_color;
         const QStringList stations =
             _get_stations_in_segment(seg.line_id, seg.start_station, seg.end_station);
+        // Each station's first entry on the line, found once per segment.
+        QHash<QString, const LineStation*> entries;
+        for (qsizetype i = line->station_list.size() - 1; i >= 0; --i)
+            entries.insert(line->station_list[i].station_id, &line->station_list[i]);
         for (qsizetype i = 0; i < stations.size(); ++i) {
             const QString& sid = stations[i];
             StopConfig cfg;
@@ -242,12 +246,8 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
             cfg.station_id = sid;
             cfg.line_id = seg.line_id;
             cfg.direction = QString::fromLatin1(forward ? DIRECTION_OUTBOUND : DIRECTION_INBOUND);
-            for (const LineStation& ls : line->station_list) {
-                if (ls.station_id == sid) {
-                    cfg.track_id = forward ? ls.outbound_main_track : ls.inbound_main_track;
-                    break;
-                }
-            }
+            if (const LineStation* ls = entries.value(sid))
+                cfg.track_id = forward ? ls->outbound_main_track : ls->inbound_main_track;
             cfg.is_segment_start = i == 0;
             cfg.is_segment_end = i == stations.size() - 1;
             const int pos = int(full_stop_configs.size());

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <numeric>
 
@@ -53,6 +54,17 @@ qsizetype sort_stops(QList<Stop>& stops, qsizetype tracked = -1) {
     return found;
 }
 
+// A stop without times at stop position `p`.
+Stop bare_stop(const StopConfig& cfg, int p, const OptString& track_id, int stop_type) {
+    Stop s;
+    s.segment_id = cfg.segment_id;
+    s.station_id = cfg.station_id;
+    s.track_id = track_id;
+    s.stop_type = stop_type;
+    s.stop_idx = p;
+    return s;
+}
+
 qsizetype first_stop_index(const QList<Stop>& stops, int stop_idx) {
     for (qsizetype i = 0; i < stops.size(); ++i)
         if (stops[i].stop_idx == stop_idx)
@@ -67,7 +79,10 @@ bool read_number_cell(const QVariant& value, OptInt& out) {
     if (value.isNull())
         return true;
     if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
-        out = value.toInt();
+        const qlonglong number = value.toLongLong();
+        if (number < INT_MIN || number > INT_MAX)
+            return false;
+        out = int(number);
         return true;
     }
     const QString text = value.toString();
@@ -177,12 +192,7 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
     EventList events;
     qsizetype k = first_stop_index(m.stops, p);
     if (k < 0) {
-        Stop s;
-        s.segment_id = cfg.segment_id;
-        s.station_id = cfg.station_id;
-        s.track_id = cfg.track_id;
-        s.stop_type = value;
-        s.stop_idx = p;
+        const Stop s = bare_stop(cfg, p, cfg.track_id, value);
         m.stops.append(s);
         k = m.stops.size() - 1;
         events.push_back(std::make_shared<AddTrainStopEvent>(route_id, direction, tid, int(k), s));
@@ -220,12 +230,7 @@ bool TimetableModel::set_track(int col, const StationRow& row, const OptString& 
     std::shared_ptr<HistoryEvent> event;
     const qsizetype k = first_stop_index(m.stops, p);
     if (k < 0) {
-        Stop s;
-        s.segment_id = cfg.segment_id;
-        s.station_id = cfg.station_id;
-        s.track_id = track_id;
-        s.stop_type = 1;
-        s.stop_idx = p;
+        const Stop s = bare_stop(cfg, p, track_id, 1);
         m.stops.append(s);
         event = std::make_shared<AddTrainStopEvent>(route_id, direction, tid,
                                                     int(m.stops.size() - 1), s);
@@ -271,13 +276,7 @@ bool TimetableModel::set_time(int col, const StationRow& row, const QString& tex
     if (k < 0) {
         if (!t)
             return false;
-        Stop s;
-        s.segment_id = cfg.segment_id;
-        s.station_id = cfg.station_id;
-        s.track_id = cfg.track_id;
-        s.stop_type = 1;
-        s.stop_idx = p;
-        m.stops.append(s);
+        m.stops.append(bare_stop(cfg, p, cfg.track_id, 1));
         k = sort_stops(m.stops, m.stops.size() - 1);
         if (k > 0 && m.stops[k - 1].station_id == cfg.station_id)
             m.stops[k].stop_type = m.stops[k - 1].stop_type_or_default();
@@ -354,21 +353,24 @@ bool TimetableModel::set_time(int col, const StationRow& row, const QString& tex
             const auto now = time_fields_to_seconds(t);
             if (ref_secs && now) {
                 const long long delta = (long long)*now - *ref_secs;
+                // This train's first stop at each position, so that filling stays linear.
+                QHash<int, qsizetype> own;
+                for (qsizetype i = m.stops.size() - 1; i >= 0; --i)
+                    if (m.stops[i].stop_idx)
+                        own.insert(*m.stops[i].stop_idx, i);
                 for (const Stop& rs : ref->stops) {
                     if (!rs.stop_idx || *rs.stop_idx <= p ||
                         *rs.stop_idx >= full_stop_configs.size())
                         continue;
                     const int q = *rs.stop_idx;
-                    qsizetype j = first_stop_index(m.stops, q);
+                    qsizetype j = own.value(q, -1);
                     if (j < 0) {
-                        Stop s;
-                        s.segment_id = full_stop_configs[q].segment_id;
+                        Stop s = bare_stop(full_stop_configs[q], q, rs.track_id,
+                                           rs.stop_type_or_default());
                         s.station_id = rs.station_id;
-                        s.track_id = rs.track_id;
-                        s.stop_type = rs.stop_type_or_default();
-                        s.stop_idx = q;
                         m.stops.append(s);
                         j = m.stops.size() - 1;
+                        own.insert(q, j);
                     }
                     if (const auto a = shift_time_text(rs.arrival_time, delta))
                         m.stops[j].arrival_time = a;
@@ -485,11 +487,8 @@ bool TimetableModel::clear_cells(const QModelIndexList& indexes) {
         QList<int> rows = rows_by_column.value(col);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // Clearing changes times in place, so stop i still matches before[i] below.
         const QList<Stop> before = m.stops;
-        QHash<int, qsizetype> before_at;
-        for (qsizetype i = 0; i < before.size(); ++i)
-            if (before[i].stop_idx && !before_at.contains(*before[i].stop_idx))
-                before_at.insert(*before[i].stop_idx, i);
         bool changed = false;
         auto add = [&](std::shared_ptr<HistoryEvent> e) {
             events.push_back(std::move(e));
@@ -552,17 +551,16 @@ bool TimetableModel::clear_cells(const QModelIndexList& indexes) {
         // Stops left without any time go, those that only carried a track or a type too.
         QList<Stop> kept;
         kept.reserve(m.stops.size());
-        for (const Stop& s : std::as_const(m.stops)) {
-            const qsizetype was = s.stop_idx ? before_at.value(*s.stop_idx, -1) : -1;
+        for (qsizetype i = 0; i < m.stops.size(); ++i) {
+            const Stop& s = m.stops[i];
             if (!has_time(s.arrival_time) && !has_time(s.departure_time)) {
-                if (was >= 0)
-                    events.push_back(std::make_shared<RemoveTrainStopEvent>(
-                        route_id, direction, tid, int(was), before[was]));
+                events.push_back(std::make_shared<RemoveTrainStopEvent>(route_id, direction, tid,
+                                                                        int(i), before[i]));
                 continue;
             }
-            if (was >= 0 && !same_stop(before[was], s))
-                events.push_back(std::make_shared<ChangeTrainStopEvent>(
-                    route_id, direction, tid, s.stop_idx, before[was], s));
+            if (!same_stop(before[i], s))
+                events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
+                                                                        s.stop_idx, before[i], s));
             kept.append(s);
         }
         m.stops = std::move(kept);
@@ -592,7 +590,8 @@ void TimetableModel::_on_history_changed(const EventList& events) {
             continue; // temporary-stabling events leave the grid alone
         if (dynamic_cast<const AddTrainEvent*>(b) || dynamic_cast<const RemoveTrainEvent*>(b) ||
             dynamic_cast<const ReorderTrainsEvent*>(b) ||
-            dynamic_cast<const AddTrainDiagramEvent*>(b))
+            dynamic_cast<const AddTrainDiagramEvent*>(b) ||
+            dynamic_cast<const RemoveTrainDiagramEvent*>(b))
             structural = true;
         if (b->route_id == route_id && is_inbound(b->direction) == is_inbound(direction))
             affected.insert(b->train_id);

@@ -40,11 +40,21 @@ OptString id_of(const QListWidgetItem* item) {
     return v.toString();
 }
 
-void make_current(QListWidget* list, QListWidgetItem* item) {
-    if (!item)
-        return;
-    list->setCurrentItem(item);
-    list->scrollToItem(item);
+// Shared ending of the list popups: the current entry in view, the fixed size (each entry
+// `row_height` px, the whole at most `max_height`), and a click that stores the entry's
+// value in `result` and accepts.
+void finish_list_popup(QDialog* popup, QListWidget* list, QListWidgetItem* current, int width,
+                       int row_height, int max_height, OptString* result) {
+    if (current) {
+        list->setCurrentItem(current);
+        list->scrollToItem(current);
+    }
+    popup->setFixedSize(width, std::min(max_height, list->count() * row_height + 2));
+    QObject::connect(list, &QListWidget::itemClicked, popup,
+                     [popup, result](QListWidgetItem* item) {
+                         *result = id_of(item);
+                         popup->accept();
+                     });
 }
 
 } // namespace
@@ -79,16 +89,7 @@ TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
         if (!current && current_train_type_id && *current_train_type_id == id)
             current = item;
     }
-    make_current(list_, current);
-
-    const int n = list_->count();
-    setFixedSize(200, std::min(400, n * 32 + 2));
-    connect(list_, &QListWidget::itemClicked, this, &TrainTypePicker::on_item_clicked);
-}
-
-void TrainTypePicker::on_item_clicked(QListWidgetItem* item) {
-    selected_id = id_of(item);
-    accept();
+    finish_list_popup(this, list_, current, 200, 32, 400, &selected_id);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -115,16 +116,7 @@ TrackPicker::TrackPicker(QWidget* parent, const Station& station, const OptStrin
         if (!current && current_track_id && *current_track_id == id)
             current = item;
     }
-    make_current(list_, current);
-
-    const int n = list_->count();
-    setFixedSize(150, std::min(300, n * 28 + 2));
-    connect(list_, &QListWidget::itemClicked, this, &TrackPicker::on_item_clicked);
-}
-
-void TrackPicker::on_item_clicked(QListWidgetItem* item) {
-    selected_id = id_of(item);
-    accept();
+    finish_list_popup(this, list_, current, 150, 28, 300, &selected_id);
 }
 
 // ---------------------------------------------------------------------------------------

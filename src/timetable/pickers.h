@@ -10,7 +10,6 @@
 
 class QCheckBox;
 class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 
 namespace tramola {
@@ -27,8 +26,6 @@ public:
     QListWidget* list() const { return list_; }
 
 private:
-    void on_item_clicked(QListWidgetItem* item);
-
     QListWidget* list_ = nullptr;
 };
 
@@ -44,8 +41,6 @@ public:
     QListWidget* list() const { return list_; }
 
 private:
-    void on_item_clicked(QListWidgetItem* item);
-
     QListWidget* list_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/time_text.h"
 #include "timetable/picker_support.h"
+#include "timetable/train_values.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,8 +94,7 @@ TrainPicker::TrainPicker(QWidget* parent, const TramolaProject& project, const Q
     layout->addWidget(list_, 1);
 
     // Compared as seconds: text order breaks for hours of 100 and more.
-    const std::optional<int> minimum =
-        min_departure_time ? time_to_seconds(*min_departure_time) : std::nullopt;
+    const std::optional<int> minimum = train_commands::_time_to_seconds(min_departure_time);
     QListWidgetItem* current = nullptr;
     const Route* route = project.route(route_id);
     const RouteDiagramTrains* rdt =
@@ -110,7 +110,8 @@ TrainPicker::TrainPicker(QWidget* parent, const TramolaProject& project, const Q
                 continue;
             if (minimum) {
                 const Stop* first = first_departure(*train);
-                const auto dep = first ? time_to_seconds(*first->departure_time) : std::nullopt;
+                const auto dep =
+                    first ? train_commands::_time_to_seconds(first->departure_time) : std::nullopt;
                 if (dep && *dep < *minimum)
                     continue;
             }

@@ -67,6 +67,13 @@ QList<int> train_columns(const TimetableModel& model, const QList<int>& columns)
     return kept;
 }
 
+// The grid's route while the grid shows a route in a diagram; null otherwise.
+Route* shown_route(TimetableModel& model) {
+    if (model.route_id.isEmpty() || model.diagram_id.isEmpty())
+        return nullptr;
+    return model.project->route(model.route_id);
+}
+
 // The earliest time of a train: departures, else arrivals, of its stops.
 std::optional<int> earliest_seconds(const MasterTrain& train) {
     std::optional<int> best;
@@ -249,10 +256,8 @@ private:
 // ---------------------------------------------------------------------------------------
 
 void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QString& side) {
-    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
-        return;
-    Route* route = model.project->route(model.route_id);
-    if (!route)
+    Route* route = shown_route(model);
+    if (!route || columns.isEmpty())
         return;
     const QString& direction = model.direction;
     RouteDiagramTrains& rdt = container_made(*route, model.diagram_id);
@@ -284,10 +289,8 @@ void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QS
 void duplicate_trains(TimetableModel& model, const QList<int>& columns, int offset_minutes,
                       bool duplicate_subsequent, int train_num_inc, int named_num_inc,
                       std::optional<int> repeat_until_seconds) {
-    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
-        return;
-    Route* route = model.project->route(model.route_id);
-    if (!route)
+    Route* route = shown_route(model);
+    if (!route || columns.isEmpty())
         return;
     const QList<int> cols = train_columns(model, columns);
     if (cols.isEmpty())
@@ -332,10 +335,10 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
     const int column = index.column();
     if (column < 0 || column >= int(model.train_ids().size()))
         return;
-    TramolaProject& project = *model.project;
-    Route* route = project.route(model.route_id);
+    Route* route = shown_route(model);
     if (!route)
         return;
+    TramolaProject& project = *model.project;
     const QString& direction = model.direction;
     const QString source_id = model.train_ids().at(column);
     MasterTrain* source = find_master_train(*route, direction, source_id);
@@ -489,12 +492,10 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
 }
 
 void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& columns) {
-    if (model.route_id.isEmpty() || model.diagram_id.isEmpty() || columns.isEmpty())
+    Route* route = shown_route(model);
+    if (!route || columns.isEmpty())
         return;
     TramolaProject& project = *model.project;
-    Route* route = project.route(model.route_id);
-    if (!route)
-        return;
     const QString& direction = model.direction;
     const QString& current = model.diagram_id;
 

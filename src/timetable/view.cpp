@@ -123,7 +123,9 @@ void TimetableHorizontalHeader::paintSection(QPainter* painter, const QRect& rec
     painter->drawLine(rect.topRight(), rect.bottomRight());
     const int x = rect.left() + floor_div(rect.width() - 10, 2);
     const int y = rect.top() + floor_div(rect.height() - 8, 2);
-    draggable_icon.paint(painter, QRect(x, y, 10, 8));
+    // Stretched to 10 x 8 px (QIcon::paint would keep the square shape).
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(QRect(x, y, 10, 8), draggable_icon.pixmap(QSize(32, 32)));
     painter->restore();
 }
 

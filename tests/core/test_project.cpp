@@ -20,6 +20,15 @@ QByteArray read_all(const QString& path) {
     return f.readAll();
 }
 
+// The indented form ends its lines as the platform does; compare it with LF line ends.
+QByteArray read_text(const QString& path) {
+    QByteArray text = read_all(path);
+#ifdef Q_OS_WIN
+    text.replace("\r\n", "\n");
+#endif
+    return text;
+}
+
 void write_all(const QString& path, const QByteArray& data) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -70,7 +79,7 @@ protected:
 TEST_F(ProjectFileTest, EmptyProjectIsWrittenExactly) {
     TramolaProject empty;
     empty.save_project(path("empty.tramola"));
-    EXPECT_EQ(read_all(path("empty.tramola")), read_all(fixture("core_empty.tramola")));
+    EXPECT_EQ(read_text(path("empty.tramola")), read_all(fixture("core_empty.tramola")));
 }
 
 // The loading and saving rules in one fixture: dropped and repeated identifiers, kept
@@ -99,11 +108,33 @@ TEST_F(ProjectFileTest, LoadingAndSavingRules) {
     EXPECT_EQ(r.outbound_trains.at("t1").stops.last().departure_time, std::nullopt);
 
     p.save_project(path("rules.tramola"));
-    EXPECT_EQ(read_all(path("rules.tramola")), read_all(fixture("core_rules.expected.tramola")));
+    EXPECT_EQ(read_text(path("rules.tramola")), read_all(fixture("core_rules.expected.tramola")));
 
     // What was written loads back to the same file.
     load_project(path("rules.tramola")).save_project(path("again.tramola"));
     EXPECT_EQ(read_all(path("again.tramola")), read_all(path("rules.tramola")));
+}
+
+TEST(ProjectReading, NullInARecordReadsAsTheDefault) {
+    TramolaProject p = project_from_json_text(R"({"entities": {
+        "lines": [{"line_id": "L", "line_color": null, "station_list": null}],
+        "stations": {"s": {"tracks": null, "is_major_station": null}},
+        "routes": [{"route_id": "r", "line_segments": null, "outbound_trains": null,
+                    "trains_by_diagram": {"d": {"outbound_trains": null}}}],
+        "diagrams": [{"diagram_id": "d", "operations": null,
+                      "operation_groups": [{"operation_group_id": "g", "operations": null}]}]}})");
+    EXPECT_EQ(p.lines["L"].line_color, QStringLiteral("#333333"));
+    EXPECT_TRUE(p.lines["L"].station_list.isEmpty());
+    EXPECT_TRUE(p.stations["s"].tracks_order.isEmpty());
+    EXPECT_FALSE(p.stations["s"].is_major_station);
+    EXPECT_TRUE(p.routes["r"].line_segments.isEmpty());
+    EXPECT_TRUE(p.routes["r"].trains_by_diagram["d"].outbound_trains_order.isEmpty());
+    EXPECT_TRUE(p.diagrams["d"].operation_groups["g"].operations.isEmpty());
+    // The seven collections themselves must have their shape.
+    for (const char* text :
+         {R"({"entities": {"lines": null}})", R"({"entities": {"stations": null}})"}) {
+        EXPECT_THROW(project_from_json_text(text), ProjectLoadError) << text;
+    }
 }
 
 TEST_F(ProjectFileTest, PlaceholdersAreNotWrittenAndTheProjectStaysUnchanged) {
@@ -216,7 +247,7 @@ TEST_F(ProjectFileTest, CompressedFormAndExtensions) {
             EXPECT_FALSE(text.contains(": "));
             EXPECT_EQ(Json::parse(text.toStdString()), p.to_dict());
         } else {
-            EXPECT_EQ(bytes.left(6), QByteArray("{\n    "));
+            EXPECT_EQ(read_text(file).left(6), QByteArray("{\n    "));
         }
         EXPECT_EQ(load_project(file).to_dict(), p.to_dict()) << name;
     }
@@ -250,34 +281,64 @@ TEST_F(ProjectFileTest, NewerSchemaIsRefusedOlderLoads) {
             EXPECT_EQ(p.metadata.project_schema_version, QString::fromLatin1(v));
         }
     }
+    // A number is turned into text first: 2027.5 is newer; 2026.0 is older and then fails
+    // as a member of the wrong type.
+    write_all(path("n.tramola"), "{\"metadata\": {\"project_schema_version\": 2027.5}}");
+    EXPECT_THROW(load_project(path("n.tramola")), SchemaVersionError);
+    write_all(path("n.tramola"), "{\"metadata\": {\"project_schema_version\": 2026.0}}");
+    EXPECT_THROW(load_project(path("n.tramola")), ProjectLoadError);
     EXPECT_STREQ(SchemaVersionError().what(), "Incompatible project schema version");
 }
 
-TEST_F(ProjectFileTest, BadFilesFailWithAReason) {
+TEST_F(ProjectFileTest, BadFilesFailNamingThePlace) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* message; // part of the description
+        std::string message; // part of the description
     };
-    QByteArray deep = QByteArray(400, '[') + QByteArray(400, ']');
+    const QByteArray deep = QByteArray(400, '[') + QByteArray(400, ']');
     QByteArray gz;
     {
         TramolaProject p;
         p.save_project(path("ok.trmd"));
         gz = read_all(path("ok.trmd"));
     }
+    const std::string end_of_gz = "byte " + std::to_string(gz.size() - 6);
+    QByteArray bad_length = gz;
+    bad_length.replace(bad_length.size() - 4, 4, "\xff\xff\xff\xff");
     const QList<Case> cases = {
-        {"bom.tramola", QByteArray("\xEF\xBB\xBF{}"), "byte-order mark"},
-        {"utf8.tramola", QByteArray("{\"metadata\": {\"railroad_name\": \"\xff\"}}"), "UTF-8"},
-        {"deep.tramola", "{\"metadata\": {\"x\": " + deep + "}}", "nested"},
-        {"big.tramola", "{\"metadata\": {\"x\": 123456789012345678901234567890}}", "number"},
-        {"syntax.tramola", "{\"metadata\": ", "not valid JSON"},
+        {"bom.tramola", QByteArray("\xEF\xBB\xBF{}"),
+         "line 1, column 1: unexpected UTF-8 byte-order mark"},
+        {"utf8.tramola", QByteArray("{\n  \"metadata\": {\"railroad_name\": \"日\xff\"}}"),
+         "line 2, column 35: the file is not valid UTF-8 text"},
+        {"deep.tramola", "{\"metadata\":\n{\"x\": " + deep + "}}",
+         "line 2, column 261: the JSON text is nested too deeply"},
+        {"big.tramola", "{\"metadata\": {\"x\": 123456789012345678901234567890}}",
+         "line 1, column 20: the number is too large"},
+        {"huge.tramola", "{\"metadata\": {\"x\": [1, -1e400]}}",
+         "line 1, column 24: the number is too large"},
+        {"surrogate.tramola", "{\"metadata\": {\"x\": \"a\\ud800b\"}}",
+         "line 1, column 22: not valid JSON: a \\u escape holds half a surrogate pair"},
+        {"syntax.tramola", "{\"metadata\": ", "line 1, column 14: not valid JSON: the text ends"},
+        {"colon.tramola", "{\n    \"metadata\": {},\n    \"entities\" {}\n}",
+         "line 3, column 16: not valid JSON: expected ':'"},
+        {"after.tramola", "{}\n}", "line 2, column 1: not valid JSON: unexpected text after"},
         {"toplevel.tramola", "[]", "(top level): expected an object"},
         {"entities.tramola", "{\"entities\": []}", "entities: expected an object"},
         {"segments.tramola",
          "{\"entities\": {\"routes\": [{\"route_id\": \"a\"}, {\"route_id\": \"b\"}, "
          "{\"route_id\": \"c\", \"line_segments\": {}}]}}",
          "entities.routes[2].line_segments: expected an array"},
+        {"record.tramola", "{\"entities\": {\"lines\": [{\"line_id\": \"a\"}, 5]}}",
+         "entities.lines[1]: expected an object"},
+        {"keyed.tramola", "{\"entities\": {\"stations\": {\"s\": []}}}",
+         "entities.stations.s: expected an object"},
+        {"lines.tramola", "{\"entities\": {\"lines\": {}}}", "entities.lines: expected an array"},
+        {"tracks.tramola", "{\"entities\": {\"stations\": {\"s\": {\"tracks\": {}}}}}",
+         "entities.stations.s.tracks: expected an array"},
+        {"masters.tramola",
+         "{\"entities\": {\"routes\": [{\"route_id\": \"r\", \"outbound_trains\": []}]}}",
+         "entities.routes[0].outbound_trains: expected an object"},
         {"type.tramola", "{\"entities\": {\"stations\": {\"s\": {\"is_major_station\": \"yes\"}}}}",
          "entities.stations.s.is_major_station: expected true or false"},
         {"range.tramola",
@@ -285,9 +346,12 @@ TEST_F(ProjectFileTest, BadFilesFailWithAReason) {
          "[{\"absolute_standard_running_time\": 99999999999}]}]}}",
          "entities.lines[0].station_list[0].absolute_standard_running_time: integer out of "
          "range"},
-        {"plain.trmd", "{}", "not a gzip file"},
-        {"truncated.trmd", gz.left(gz.size() - 6), "truncated"},
-        {"trailing.trmd", gz + "junk", "after the end"},
+        {"plain.trmd", "{}", "byte 0: not a gzip file"},
+        {"truncated.trmd", gz.left(gz.size() - 6),
+         end_of_gz + ": the compressed file is truncated"},
+        {"length.trmd", bad_length, "the compressed file is damaged (incorrect length check)"},
+        {"trailing.trmd", gz + "junk",
+         "byte " + std::to_string(gz.size()) + ": unexpected data after the end"},
     };
     for (const Case& c : cases) {
         write_all(path(c.name), c.bytes);
@@ -351,7 +415,7 @@ TEST_F(ProjectFileTest, TextMatchesTheReferenceLayout) {
     p.save_project(path("odd.tramola"));
     p.save_project(path("odd.trmd"));
     const Json dict = p.to_dict();
-    EXPECT_EQ(read_all(path("odd.tramola")).toStdString(), dict.dump(4));
+    EXPECT_EQ(read_text(path("odd.tramola")).toStdString(), dict.dump(4));
     EXPECT_EQ(gunzip(read_all(path("odd.trmd"))).toStdString(), dict.dump());
     EXPECT_EQ(load_project(path("odd.tramola")).metadata.railroad_name, odd);
 }

@@ -68,6 +68,7 @@ TEST(TimeText, ShiftStopsAtMidnightAndGrowsHours) {
 TEST(TimeText, StoredTextHelpers) {
     EXPECT_EQ(time_to_seconds(QStringLiteral("25:10:00")), 25 * 3600 + 600);
     EXPECT_FALSE(time_to_seconds(QStringLiteral("9:5")));
+    EXPECT_FALSE(time_to_seconds(QStringLiteral("999999:00:00"))); // beyond int
     EXPECT_EQ(seconds_to_time(-5), QStringLiteral("00:00:00"));
     EXPECT_EQ(seconds_to_time(3600 * 123 + 61), QStringLiteral("123:01:01"));
     EXPECT_EQ(time_to_hhmm(QStringLiteral("09:30:15")), QStringLiteral("09:30"));

@@ -78,8 +78,8 @@ TEST(DiagramScales, StoredKeysChooseTheCombos) {
         DiagramPage page(&settings);
         EXPECT_EQ(page.diagram_width_combo()->currentText(), QString::fromUtf8(c.width_text));
         EXPECT_EQ(page.diagram_height_combo()->currentText(), QString::fromUtf8(c.height_text));
-        EXPECT_DOUBLE_EQ(page.scale_x(), c.x);
-        EXPECT_DOUBLE_EQ(page.scale_y(), c.y);
+        EXPECT_DOUBLE_EQ(page._get_diagram_scale_x(), c.x);
+        EXPECT_DOUBLE_EQ(page._get_diagram_scale_y(), c.y);
         // Restoring stores nothing: an unknown key stays as it was.
         EXPECT_EQ(AppSettings().load_diagram_width_scale(), QString::fromLatin1(c.width));
     }
@@ -126,9 +126,8 @@ TEST(DiagramPageRedraw, ScrollsToFourOClockAndKeepsTheVerticalPosition) {
         EXPECT_EQ(chart_h->value(), c.scroll_x);
         EXPECT_EQ(page.diagram_header_view()->horizontalScrollBar()->value(), c.scroll_x);
         EXPECT_EQ(chart_v->value(), 100);
-        EXPECT_DOUBLE_EQ(page.diagram_view()->diagram_scene()->sceneRect().width(),
-                         2160 * c.scale_x);
-        EXPECT_DOUBLE_EQ(page.diagram_header_view()->header_scene()->sceneRect().width(),
+        EXPECT_DOUBLE_EQ(page.diagram_view()->scene()->sceneRect().width(), 2160 * c.scale_x);
+        EXPECT_DOUBLE_EQ(page.diagram_header_view()->scene()->sceneRect().width(),
                          2160 * c.scale_x + 20);
     }
     // The ruler follows the chart when the user scrolls.
@@ -159,7 +158,7 @@ TEST(DiagramPageRedraw, HeightScaleAndRuler) {
     ASSERT_TRUE(rows);
     // J is 600 s of standard running time below A1.
     EXPECT_DOUBLE_EQ(rows->at(2).y - rows->at(0).y, 100);
-    const DiagramHeaderScene* header = page.diagram_header_view()->header_scene();
+    const DiagramHeaderScene* header = page.diagram_header_view()->scene();
     const QList<QGraphicsItem*> hours = header->items(Qt::AscendingOrder);
     ASSERT_EQ(hours.size(), 36);
     auto* four = dynamic_cast<QGraphicsSimpleTextItem*>(hours[4]);
@@ -174,7 +173,7 @@ TEST(DiagramStationColumn, MeetingStationsAreNamedOnce) {
     DiagramPage page(nullptr);
     const TramolaProject p = junction_project();
     page.update_diagram_view(p, R, D);
-    const DiagramStationScene* scene = page.diagram_station_view()->station_scene();
+    const DiagramStationScene* scene = page.diagram_station_view()->scene();
     const QList<std::pair<QString, double>> expected = {
         {QStringLiteral("朝日"), 40},  {QStringLiteral("青葉"), 140}, {QStringLiteral("分岐"), 240},
         {QStringLiteral("坂下"), 340}, {QStringLiteral("坂上"), 420}, {QStringLiteral("千歳"), 460},
@@ -203,7 +202,7 @@ TEST(DiagramStationColumn, SegmentsThatDoNotMeetAreMovedApart) {
                                    QStringLiteral("B3"))};
     DiagramPage page(nullptr);
     page.update_diagram_view(p, R, D);
-    const auto found = labels(*page.diagram_station_view()->station_scene());
+    const auto found = labels(*page.diagram_station_view()->scene());
     ASSERT_EQ(found.size(), 5);
     EXPECT_EQ(found[2].first, QStringLiteral("分岐"));
     EXPECT_NEAR(found[2].second, 230, 0.5);
@@ -214,7 +213,7 @@ TEST(DiagramStationColumn, SegmentsThatDoNotMeetAreMovedApart) {
     page.update_diagram_line_combo(p);
     page.diagram_line_combo()->setCurrentIndex(2); // LB
     page.update_diagram_view(p, R, D);
-    const auto line_labels = labels(*page.diagram_station_view()->station_scene());
+    const auto line_labels = labels(*page.diagram_station_view()->scene());
     ASSERT_EQ(line_labels.size(), 3);
     EXPECT_NEAR(line_labels[1].second, 120, 0.5);
 }
@@ -225,11 +224,11 @@ TEST(DiagramStationColumn, ErrorStateLeavesTheColumnEmpty) {
         std::nullopt;
     DiagramPage page(nullptr);
     EXPECT_FALSE(page.update_diagram_view(p, R, D));
-    const DiagramStationScene* stations = page.diagram_station_view()->station_scene();
+    const DiagramStationScene* stations = page.diagram_station_view()->scene();
     EXPECT_TRUE(stations->items().isEmpty());
     EXPECT_EQ(stations->sceneRect(), QRectF(0, 0, 120, 100));
-    EXPECT_EQ(page.diagram_header_view()->header_scene()->items().size(), 36);
-    EXPECT_EQ(page.diagram_view()->diagram_scene()->sceneRect(), QRectF(0, 0, 600, 300));
+    EXPECT_EQ(page.diagram_header_view()->scene()->items().size(), 36);
+    EXPECT_EQ(page.diagram_view()->scene()->sceneRect(), QRectF(0, 0, 600, 300));
 }
 
 TEST(DiagramTargetCombo, RefillKeepsTheChoiceAndFallsBackToTheRoute) {
@@ -307,7 +306,7 @@ TEST(DiagramPageFixture, SmallProjectRendersTrainsAndNames) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 6);
     int lines = 0;
-    for (QGraphicsItem* item : page.diagram_view()->diagram_scene()->items())
+    for (QGraphicsItem* item : page.diagram_view()->scene()->items())
         lines += item->type() == TrainLineItem::Type;
     EXPECT_EQ(lines, 9); // every train runs unbroken through the junction
     QApplication::processEvents();

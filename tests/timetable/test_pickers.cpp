@@ -1,4 +1,5 @@
 // The grid's pickers, popups and dialogs on the two-diagram fixture (see test_train_commands).
+#include "../common/widget_test_support.h"
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
@@ -9,7 +10,6 @@
 #include "timetable/subsequent_train_dialog.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +20,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,6 +228,11 @@ TEST_F(Pickers, TrainPickerFiltersByFirstDepartureInSeconds) {
         EXPECT_EQ(picker.size(), QSize(300, 240));
         EXPECT_NE(picker.findChild<QLabel*>(), nullptr);
     }
+    {
+        // A time without seconds is read too.
+        TrainPicker picker(nullptr, project, W, R1, OUT, {}, {}, QStringLiteral("9:00"));
+        EXPECT_EQ(shown(picker), (QStringList{QStringLiteral("t2"), QStringLiteral("t3")}));
+    }
     // Hours of 100 and more sort wrong as text.
     master(QStringLiteral("t2")).stops[0].departure_time = QStringLiteral("100:30:00");
     {
@@ -323,6 +327,113 @@ TEST_F(Pickers, ListPickersSizeThemselvesAndEscapeNames) {
     EXPECT_EQ(tracks.selected_id, std::nullopt);
 }
 
+TEST_F(Pickers, ListPickerHeightsFollowTheirEntriesUpToTheirLimit) {
+    struct Case {
+        int types;
+        int tracks;
+        QSize type_size;
+        QSize track_size;
+    };
+    const Case cases[] = {
+        {0, 0, {200, 34}, {150, 30}},
+        {1, 1, {200, 66}, {150, 58}},
+        {13, 11, {200, 400}, {150, 300}},
+    };
+    for (const Case& c : cases) {
+        TramolaProject p;
+        for (int i = 0; i < c.types; ++i) {
+            const QString id = QStringLiteral("T%1").arg(i);
+            TrainType t;
+            t.train_type_id = id;
+            p.train_types.insert_or_assign(id, t);
+            p.train_types_order << id;
+        }
+        Station st;
+        for (int i = 0; i < c.tracks; ++i) {
+            const QString id = QStringLiteral("k%1").arg(i);
+            st.tracks.insert_or_assign(id, Track{id, QString(), QString(), {}});
+            st.tracks_order << id;
+        }
+        TrainTypePicker types(nullptr, p);
+        EXPECT_EQ(types.size(), c.type_size) << c.types;
+        EXPECT_EQ(types.list()->count(), c.types + 1);
+        EXPECT_EQ(types.list()->currentRow(), 0);
+        TrackPicker tracks(nullptr, st);
+        EXPECT_EQ(tracks.size(), c.track_size) << c.tracks;
+        EXPECT_EQ(tracks.list()->currentRow(), 0);
+    }
+
+    // The nickname follows the name after a blank, and only when it is not empty.
+    const auto type_text = [this] {
+        TrainTypePicker picker(nullptr, project);
+        return picker.list()->item(1)->text();
+    };
+    EXPECT_EQ(type_text(), QStringLiteral("<span style=\"color:#cc0000\">普通</span>"));
+    project.train_types.at(QStringLiteral("T1")).train_name = QStringLiteral("ひかり");
+    EXPECT_EQ(type_text(), QStringLiteral("<span style=\"color:#cc0000\">普通 ひかり</span>"));
+
+    // A click on a train type chooses it and accepts.
+    TrainTypePicker picker(&view, project);
+    picker.show();
+    const QRect row = picker.list()->visualItemRect(picker.list()->item(1));
+    QTest::mouseClick(picker.list()->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.selected_id, QStringLiteral("T1"));
+}
+
+TEST_F(Pickers, AnEntryWithAMissingOperationKeepsItUntilChanged) {
+    Diagram& w = project.diagrams.at(W);
+    w.operation_groups.at(QStringLiteral("gB")).operations << QStringLiteral("gone");
+    record(QStringLiteral("t1")).operations[0].operation_id = QStringLiteral("gone");
+    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t1"));
+    OperationItemWidget* entry = popup.item_widget(0);
+    EXPECT_EQ(entry->group_combo->currentText(), QStringLiteral("B組"));
+    EXPECT_EQ(entry->op_combo->currentText(), QStringLiteral("運用を選択"));
+    EXPECT_EQ(entry->op_combo->count(), 2); // the group's operations that exist, and no choice
+
+    popup.item_widget(1)->reversed_cb->setChecked(false);
+    EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("gone"), QStringLiteral("op2")}));
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+
+    // Another group empties the entry; closing drops it.
+    entry->group_combo->setCurrentIndex(0);
+    EXPECT_EQ(entry->op_combo->count(), 4);
+    EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("<unset>"), QStringLiteral("op2")}));
+    popup.done(QDialog::Rejected);
+    EXPECT_EQ(operation_ids("t1"), QStringList{QStringLiteral("op2")});
+    EXPECT_EQ(history.undo_stack().size(), 2u);
+}
+
+TEST_F(Pickers, DiagramPickerSelectAllAppendsWhereNoPlaceholderIsAndCancelKeepsAll) {
+    const QString h = QStringLiteral("H");
+    const QString t2 = QStringLiteral("t2");
+    auto button = [](QDialog& dialog, const QString& text) -> QAbstractButton* {
+        for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    };
+    {
+        DiagramPicker picker(&view, project, t2, W, R1, OUT);
+        ASSERT_NE(button(picker, QStringLiteral("すべて選択")), nullptr);
+        button(picker, QStringLiteral("すべて選択"))->click();
+        EXPECT_TRUE(picker.check_box(h)->isChecked());
+        button(picker, QStringLiteral("キャンセル"))->click();
+        EXPECT_EQ(picker.result(), QDialog::Rejected);
+    }
+    EXPECT_FALSE(rdt(h).outbound_trains.contains(t2));
+    EXPECT_FALSE(history.can_undo());
+
+    DiagramPicker picker(&view, project, t2, W, R1, OUT);
+    button(picker, QStringLiteral("すべて選択"))->click();
+    button(picker, QStringLiteral("OK"))->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(rdt(h).outbound_trains_order, (QStringList{QStringLiteral("t1"), t2}));
+    EXPECT_TRUE(rdt(h).outbound_trains.at(t2).to_be_saved);
+    EXPECT_TRUE(rdt(h).outbound_trains.at(t2).operations.isEmpty());
+    EXPECT_EQ(history.undo_stack().size(), 1u);
+}
+
 TEST_F(Pickers, DiagramPickerOnAPlaceholderOnlyMakesItReal) {
     const QString id = placeholder();
     QSignalSpy changes(model, &TimetableModel::dataChanged);
@@ -363,9 +474,5 @@ TEST_F(Pickers, DiagramPickerAddsAndRemovesDiagramsInOneStep) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir settings_dir;
-    qputenv("XDG_CONFIG_HOME", settings_dir.path().toUtf8());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return tramola::testing::run_widget_tests(argc, argv);
 }

@@ -315,6 +315,7 @@ TEST_F(Grid, AttributeRowsAndTheirEvents) {
 
     EXPECT_FALSE(type(3, 0, "3.5"));
     EXPECT_FALSE(type(3, 0, "99999999999"));
+    EXPECT_FALSE(type(3, 0, QVariant(qlonglong(1) << 40)));
     ASSERT_TRUE(type(3, 0, "４"));
     EXPECT_EQ(model.diagram_train(0)->car_count, 4);
     EXPECT_EQ(event<ChangeTrainCarCountEvent>(0)->new_value, 4);
@@ -503,6 +504,31 @@ TEST_F(Grid, UndoAndRedoRefreshOnlyTheColumnsNamed) {
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().column(), 0);
     EXPECT_EQ(reset.count(), 0);
+}
+
+// Taking a train out of the grid's diagram, or putting it back, changes the columns: undo and
+// redo rebuild the grid.
+TEST_F(Grid, UndoOfADiagramMembershipRebuilds) {
+    add_reference();
+    add_reference(QStringLiteral("u"));
+    show();
+    const int columns = model.columnCount();
+    auto& c = project.routes[QStringLiteral("r")].trains_by_diagram[QStringLiteral("wd")];
+    const DiagramTrain record = c.outbound_trains.at(QStringLiteral("t"));
+    c.outbound_trains.erase(QStringLiteral("t"));
+    c.outbound_trains_order.removeAt(0);
+    history.push_events({std::make_shared<RemoveTrainDiagramEvent>(
+        QStringLiteral("r"), OUT, QStringLiteral("t"), QStringLiteral("wd"), 0, record)});
+    model.refresh();
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(history.undo(project));
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.columnCount(), columns);
+    EXPECT_EQ(model.train_ids()[0], "t");
+    EXPECT_EQ(cell(0, 0), "T");
+    ASSERT_TRUE(history.redo(project));
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_EQ(cell(0, 0), "U");
 }
 
 TEST_F(Grid, ClearCellsIsOneStep) {

@@ -162,6 +162,7 @@ TEST_F(GridView, TypedTimeCommitsAndTheEditorMovesOn) {
     ASSERT_TRUE(editor());
     EXPECT_EQ(editor()->text(), "09:30:00"); // B's departure was filled from the arrival
     EXPECT_EQ(editor()->cursorPosition(), 8);
+    EXPECT_EQ(editor()->geometry(), view.visualRect(at(ROW_B_DEP, 4)));
     QTest::keyClick(editor(), Qt::Key_Escape);
 
     // Rows whose values come from pickers open no editor, neither typed nor with F2.
@@ -170,6 +171,20 @@ TEST_F(GridView, TypedTimeCommitsAndTheEditorMovesOn) {
     EXPECT_FALSE(editing());
     key(Qt::Key_F2);
     EXPECT_FALSE(editing());
+}
+
+TEST_F(GridView, ScratchEditorLines) {
+    view.setCurrentIndex(at(5, 2));
+    view.edit(at(5, 2));
+    ASSERT_TRUE(editor());
+    QCoreApplication::processEvents();
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect six = view.visualRect(at(6, 2));
+    qDebug() << "editor" << editor()->geometry() << "six" << six;
+    for (int c = 1; c <= 3; ++c) {
+        const QRect r = view.visualRect(at(6, c));
+        qDebug() << c << QColor(image.pixel(r.center().x(), r.bottom())) << QColor(image.pixel(r.center().x(), r.top()+3));
+    }
 }
 
 TEST_F(GridView, EditorsOfTypedCells) {
@@ -299,6 +314,31 @@ TEST_F(GridView, PaintsEveryKindOfCell) {
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(view.timetable_delegate()->_get_placeholder_symbol(at(ROW_B_ARR, 0)), "ﾚ");
     EXPECT_EQ(view.timetable_delegate()->_get_placeholder_symbol(at(ROW_F, 0)), "・・");
+}
+
+// A few pixels of what the delegate draws: the track box, the pass bar, the cell lines.
+TEST_F(GridView, PaintedMarksAndLines) {
+    model.setData(at(ROW_C, 0), QStringLiteral("1005"));
+    model.setData(at(ROW_C, 0), 0, TimetableModel::StopTypeRole);
+    view.setCurrentIndex(at(0, 3));
+    view.clearSelection();
+    const QImage image = view.viewport()->grab().toImage();
+    auto pixel = [&](const QModelIndex& ix, int dx, int dy) {
+        const QRect r = view.visualRect(ix);
+        return QColor(image.pixel(r.left() + dx, r.top() + dy));
+    };
+    const QRect c = view.visualRect(at(ROW_C, 0));
+    EXPECT_EQ(pixel(at(ROW_C, 0), 2, 2), QColor("#f7f7f7"));
+    EXPECT_EQ(pixel(at(ROW_C, 0), 18, 2), QColor(Qt::gray));
+    EXPECT_EQ(pixel(at(ROW_C, 0), 19, 2), QColor(Qt::gray));
+    EXPECT_NE(pixel(at(ROW_C, 0), 20, 2), QColor(Qt::gray));
+    EXPECT_EQ(pixel(at(ROW_C, 0), c.width() - 1, c.height() / 2), QColor("#dddddd"));
+    const QRect six = view.visualRect(at(6, 0));
+    EXPECT_EQ(pixel(at(6, 0), six.width() / 2, six.height() - 1), QColor("#999999"));
+    EXPECT_EQ(pixel(at(5, 0), six.width() / 2, view.rowHeight(5) - 1), QColor("#dddddd"));
+    EXPECT_EQ(pixel(at(ROW_F, 0), six.width() / 2, view.rowHeight(ROW_F) - 1), QColor("#999999"));
+    // A station row other than the last has no bottom line.
+    EXPECT_NE(pixel(at(ROW_E, 0), six.width() / 2, view.rowHeight(ROW_E) - 1), QColor("#dddddd"));
 }
 
 TEST_F(GridView, TrainNumberSearchSelectsTheColumn) {

@@ -1,15 +1,14 @@
 // The grid's train commands, driven on the small two-diagram fixture: trains t1 (101M, in
 // 平日 W and 休日 H, A 08:00 - B 08:10/08:11 - C 08:20 - D 08:30), t2 (103M, W only,
 // A 09:40 - D 10:10) and t3 (no number, no times, W only).
+#include "../common/widget_test_support.h"
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
 #include "timetable/model.h"
 #include "timetable/train_commands.h"
 
-#include <QApplication>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +279,34 @@ TEST_F(TrainCommands, SplitInTwoDiagramsUndoesAndRedoesAsOneStep) {
     EXPECT_EQ(master(T1)->stops.size(), 3);
 }
 
+TEST_F(TrainCommands, SplitAtAStationShowingArrivalsEndsTheFirstPartWithItsArrival) {
+    prompts.answers = {QMessageBox::Yes};
+    split_train_at_cell(&view, *model, model->index(row_of(QStringLiteral("B"), "arr"), 0));
+    ASSERT_EQ(saved().size(), 4);
+    const QString part = saved().at(1);
+    const auto stop_of = [this](const QString& id, const QString& station) -> const Stop* {
+        for (const Stop& s : master(id)->stops)
+            if (s.station_id == station)
+                return &s;
+        return nullptr;
+    };
+    ASSERT_NE(stop_of(T1, QStringLiteral("B")), nullptr);
+    EXPECT_EQ(stop_of(T1, QStringLiteral("B"))->arrival_time, QStringLiteral("08:10:00"));
+    EXPECT_EQ(stop_of(T1, QStringLiteral("B"))->departure_time, std::nullopt);
+    EXPECT_EQ(stop_of(T1, QStringLiteral("C")), nullptr);
+    ASSERT_NE(stop_of(part, QStringLiteral("B")), nullptr);
+    EXPECT_EQ(stop_of(part, QStringLiteral("B"))->arrival_time, std::nullopt);
+    EXPECT_EQ(stop_of(part, QStringLiteral("B"))->departure_time, QStringLiteral("08:11:00"));
+    EXPECT_EQ(stop_of(part, QStringLiteral("A")), nullptr);
+    EXPECT_EQ(master(part)->named_train_number, 5);
+    EXPECT_EQ(record(part)->car_count, 6);
+    EXPECT_EQ(record(part)->operations.size(), 2);
+
+    ASSERT_TRUE(history.undo(project));
+    EXPECT_EQ(departure(T1, QStringLiteral("B")), QStringLiteral("08:11:00"));
+    EXPECT_EQ(departure(T1, QStringLiteral("C")), QStringLiteral("08:20:00"));
+}
+
 TEST_F(TrainCommands, DeleteFromTheCurrentDiagramOnlyAndUndoRestoresThePosition) {
     prompts.answers = {QMessageBox::Yes, QMessageBox::No};
     delete_trains(&view, *model, {0});
@@ -330,9 +357,5 @@ TEST_F(TrainCommands, DeleteAsksOnceForSeveralAndNothingForPlaceholders) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir settings_dir;
-    qputenv("XDG_CONFIG_HOME", settings_dir.path().toUtf8());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return tramola::testing::run_widget_tests(argc, argv);
 }
