@@ -794,7 +794,7 @@ TramolaProject project_from_dom(const simdjson::dom::element& root) {
 
 namespace {
 
-// The version as text, as the specification's "turned into text" gives it for a number
+// The version as text; a number written where text belongs is turned into its usual text
 // (a float as its shortest form, with ".0" when whole); other values give "".
 QString version_text(element v) {
     switch (v.type()) {
