@@ -2,6 +2,8 @@
 
 #include "common/prompts.h"
 
+#include <QFileInfo>
+
 namespace tramola {
 
 StartupProject load_startup_project(const QStringList& arguments) {
@@ -11,7 +13,8 @@ StartupProject load_startup_project(const QStringList& arguments) {
         return start;
     try {
         start.project = load_project(path);
-        start.filepath = path;
+        // Absolute, so that the recent list shared by every instance gets a usable entry.
+        start.filepath = QFileInfo(path).absoluteFilePath();
     } catch (const SchemaVersionError&) {
         prompts().critical(nullptr, SchemaVersionError::box_title(),
                            SchemaVersionError::box_text());

@@ -1,6 +1,8 @@
 #include "app_test_support.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -73,6 +75,28 @@ TEST_F(WindowTest, StartupPathRules) {
         EXPECT_EQ(prompts_.calls[0].title, "エラー");
         EXPECT_EQ(prompts_.calls[0].text, c.box_text);
     }
+}
+
+TEST_F(WindowTest, StartupPathRelativeToTheWorkingFolderIsKeptAbsolute) {
+    const QString previous_dir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(TRAMOLA_FIXTURES));
+    auto window = start_window(QStringLiteral("shell_plan.tramola"));
+    QDir::setCurrent(previous_dir);
+    ASSERT_TRUE(window->filepath.has_value());
+    EXPECT_TRUE(QFileInfo(*window->filepath).isAbsolute());
+    EXPECT_EQ(QFileInfo(*window->filepath).canonicalFilePath(),
+              QFileInfo(fixture("shell_plan.tramola")).canonicalFilePath());
+
+    // a Save from another working folder writes that file and lists it usably
+    const QString copy = copy_fixture("shell_plan.tramola", QStringLiteral("relative.tramola"));
+    QDir::setCurrent(QFileInfo(copy).absolutePath());
+    auto saved = start_window(QStringLiteral("relative.tramola"));
+    QDir::setCurrent(previous_dir);
+    saved->set_modified(true);
+    saved->_on_save_project();
+    EXPECT_FALSE(saved->is_modified);
+    EXPECT_EQ(saved->app_settings.load_recent_files(),
+              QStringList({QFileInfo(copy).absoluteFilePath()}));
 }
 
 TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {

@@ -262,6 +262,25 @@ TEST_F(Grid, AutoFillMatchesTrainsWithoutType) {
     EXPECT_EQ(stop(1, 3)->arrival_time, "10:22:00");
 }
 
+// A stop the new train already has (here one that only carries a track) takes the times.
+TEST_F(Grid, AutoFillUsesAStopAlreadyThere) {
+    add_reference();
+    show();
+    model.set_auto_fill_enabled(true);
+    ASSERT_TRUE(type(ROW_B_DEP, 1, "2", TimetableModel::TrackIdRole));
+    ASSERT_TRUE(type(ROW_A, 1, "1030"));
+    const MasterTrain& m = master(1);
+    ASSERT_EQ(m.stops.size(), 3);
+    EXPECT_EQ(m.stops[1].track_id, "2");
+    EXPECT_EQ(m.stops[1].arrival_time, "10:34:00");
+    EXPECT_EQ(m.stops[1].departure_time, "10:35:00");
+    EXPECT_EQ(m.stops[2].arrival_time, "10:42:00");
+    ASSERT_EQ(last_step().size(), 3u);
+    EXPECT_TRUE(event<ChangeTrainStopEvent>(0));
+    EXPECT_TRUE(event<ChangeTrainStopEvent>(1));
+    EXPECT_TRUE(event<AddTrainStopEvent>(2));
+}
+
 TEST_F(Grid, ShiftOfLaterTimes) {
     add_reference();
     // "u": B has only its arrival.

@@ -173,20 +173,6 @@ TEST_F(GridView, TypedTimeCommitsAndTheEditorMovesOn) {
     EXPECT_FALSE(editing());
 }
 
-TEST_F(GridView, ScratchEditorLines) {
-    view.setCurrentIndex(at(5, 2));
-    view.edit(at(5, 2));
-    ASSERT_TRUE(editor());
-    QCoreApplication::processEvents();
-    const QImage image = view.viewport()->grab().toImage();
-    const QRect six = view.visualRect(at(6, 2));
-    qDebug() << "editor" << editor()->geometry() << "six" << six;
-    for (int c = 1; c <= 3; ++c) {
-        const QRect r = view.visualRect(at(6, c));
-        qDebug() << c << QColor(image.pixel(r.center().x(), r.bottom())) << QColor(image.pixel(r.center().x(), r.top()+3));
-    }
-}
-
 TEST_F(GridView, EditorsOfTypedCells) {
     auto* d = view.timetable_delegate();
     ASSERT_TRUE(d);
