@@ -329,6 +329,9 @@ GridTarget MainWindow::_current_grid_target() const {
 }
 
 void MainWindow::_on_timetable_settings_changed() {
+    // The rebuild below closes an open cell editor; keep what was typed in it.
+    if (timetable_view)
+        timetable_view->commit_open_editor();
     const bool incomplete = project.routes.empty() || project.diagrams.empty();
     right_stack->setCurrentIndex(incomplete ? 1 : 0);
 

@@ -1,6 +1,8 @@
 // File commands, the modified flag, the title and closing.
 #include "main_window.h"
 
+#include "timetable/view.h"
+
 #include "common/prompts.h"
 #include "core/version.h"
 #include "dialogs/about.h"
@@ -102,6 +104,7 @@ void MainWindow::_update_window_title() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    timetable_view->commit_open_editor();
     if (is_modified) {
         const QMessageBox::StandardButton answer = prompts().question(
             this, QStringLiteral("プロジェクトを保存しますか？"),
@@ -226,6 +229,7 @@ bool MainWindow::_save_project_to_path(const QString& path) {
 }
 
 void MainWindow::_on_save_project() {
+    timetable_view->commit_open_editor();
     if (!filepath) {
         _on_save_as_project();
         return;
@@ -237,6 +241,7 @@ void MainWindow::_on_save_project() {
 }
 
 void MainWindow::_on_save_as_project() {
+    timetable_view->commit_open_editor();
     const QString compressed = QString::fromUtf8(kCompressedFilter);
     QString selected = compressed;
     QString path = prompts().save_file_name(

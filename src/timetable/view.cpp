@@ -7,6 +7,7 @@
 #include "model.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -169,6 +170,18 @@ void TimetableView::show_timetable(const QString& route_id, const QString& diagr
                                    const QString& direction) {
     if (TimetableModel* m = timetable_model())
         m->update_data(route_id, diagram_id, direction);
+}
+
+void TimetableView::commit_open_editor() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TimetableView::update_row_heights() {

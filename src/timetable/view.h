@@ -63,6 +63,9 @@ public:
     // on station rows and below; true when it moved.
     bool move_to_next_cell_and_edit(int row = -1, int col = -1);
     bool clear_selected_cells();
+    // Writes the text of an open cell editor into the model and closes it, so that saving,
+    // closing or switching pages never drops what the user typed.
+    void commit_open_editor();
 
     // Train-number search: makes row 0 of `col` the current cell and centres it.
     void select_train_column(int col);

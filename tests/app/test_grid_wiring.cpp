@@ -157,3 +157,35 @@ TEST_F(WindowTest, DestroyingTheWindowWithAnOpenCellEditor) {
     type_text(editor, QStringLiteral("612"));
     window.reset();
 }
+
+// What is typed into an open cell editor reaches the file on Save and counts for the close
+// question, also when the editor was never left.
+TEST_F(WindowTest, TypedTextInAnOpenEditorIsKept) {
+    const QString path = copy_fixture("graph_small.tramola");
+    auto window = start_window(path);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto open_editor_and_type = [&](const QString& text) {
+        window->timetable_view->setCurrentIndex(first_departure(*window));
+        window->timetable_view->edit(first_departure(*window));
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        type_text(editor, text);
+    };
+
+    open_editor_and_type(QStringLiteral("612"));
+    window->_on_save_project();
+    EXPECT_FALSE(window->is_modified);
+    const TramolaProject saved = load_project(path);
+    const Route& route = saved.routes.at(saved.routes_order.first());
+    const QString first = saved.diagrams_order.first();
+    const QString train = route.trains_by_diagram.at(first).outbound_trains_order.first();
+    EXPECT_EQ(route.outbound_trains.at(train).stops.first().departure_time,
+              QStringLiteral("06:12:00"));
+
+    open_editor_and_type(QStringLiteral("613"));
+    prompts_.question_answers.push_back(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->is_modified);
+}
