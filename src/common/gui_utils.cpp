@@ -38,4 +38,21 @@ QString link_button_style(int font_px) {
         .arg(font_px);
 }
 
+QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style) {
+    QPen pen(is_hex_color(color) ? QColor(color) : QColor(0x33, 0x33, 0x33));
+    if (line_weight == u"thin")
+        pen.setWidthF(1.0);
+    else if (line_weight == u"bold")
+        pen.setWidthF(3.0);
+    else
+        pen.setWidthF(2.0);
+    if (line_style == u"dashed")
+        pen.setStyle(Qt::DashLine);
+    else if (line_style == u"dotted")
+        pen.setStyle(Qt::DotLine);
+    else
+        pen.setStyle(Qt::SolidLine);
+    return pen;
+}
+
 } // namespace tramola

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPen>
 #include <QPixmap>
 #include <QString>
 
@@ -8,6 +9,11 @@ namespace tramola {
 
 // True for a hash sign and six hexadecimal digits, the only colour form read from files.
 bool is_hex_color(const QString& text);
+
+// The pen of a train type's line: "thin", "normal" and "bold" draw 1, 2 and 3 px, "solid",
+// "dashed" and "dotted" the matching style; other values draw 2 px and solid, and a colour
+// that is not "#rrggbb" draws #333333.
+QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style);
 
 // A size x size swatch of the colour; a text that is not #rrggbb gives a transparent one.
 QPixmap create_color_square_pixmap(const QString& color_hex, int size = 20);

@@ -142,19 +142,7 @@ void LineSampleWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 1));
     painter.drawRect(0, 0, width() - 1, height() - 1);
 
-    int pen_width = 2;
-    if (weight_ == QLatin1String("thin"))
-        pen_width = 1;
-    else if (weight_ == QLatin1String("bold"))
-        pen_width = 3;
-    Qt::PenStyle pen_style = Qt::SolidLine;
-    if (style_ == QLatin1String("dashed"))
-        pen_style = Qt::DashLine;
-    else if (style_ == QLatin1String("dotted"))
-        pen_style = Qt::DotLine;
-
-    painter.setPen(QPen(is_hex_color(color_) ? QColor(color_) : QColor(0x33, 0x33, 0x33), pen_width,
-                        pen_style));
+    painter.setPen(line_pen(color_, weight_, style_));
     painter.drawLine(10, height() / 2, width() - 10, height() / 2);
 }
 

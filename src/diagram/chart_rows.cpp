@@ -190,23 +190,6 @@ QColor train_color(const TramolaProject& project, const OptString& train_type_id
     return QColor(type->main_color);
 }
 
-QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style) {
-    QPen pen(is_hex_color(color) ? QColor(color) : default_train_color());
-    if (line_weight == u"thin")
-        pen.setWidthF(1.0);
-    else if (line_weight == u"bold")
-        pen.setWidthF(3.0);
-    else
-        pen.setWidthF(2.0);
-    if (line_style == u"dashed")
-        pen.setStyle(Qt::DashLine);
-    else if (line_style == u"dotted")
-        pen.setStyle(Qt::DotLine);
-    else
-        pen.setStyle(Qt::SolidLine);
-    return pen;
-}
-
 QPen train_pen(const TramolaProject& project, const OptString& train_type_id) {
     const TrainType* type = find_train_type(project, train_type_id);
     if (!type)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/gui_utils.h"
+
 #include "core/project.h"
 
 #include <QColor>
@@ -57,7 +59,6 @@ std::optional<qint64> chart_time_seconds(const OptString& text);
 // "#rrggbb", falls back to #333333. Unknown weights draw 2 px, unknown styles solid.
 QColor train_color(const TramolaProject& project, const OptString& train_type_id);
 QPen train_pen(const TramolaProject& project, const OptString& train_type_id);
-QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style);
 
 // The name shown for a station: its station_name, or the identifier when the record or its
 // name is missing.
