@@ -1,9 +1,9 @@
 #pragma once
 
 // The grid reaches its pickers, popups and train commands through these hooks, so that the
-// grid itself builds and runs without them. When the timetable dialogs are part of the
-// library, timetable_hooks() starts out filled with them (dialog_hooks.cpp); tests replace
-// single hooks. An empty hook makes its menu entry or click do nothing.
+// model, view and delegate don't depend on the dialogs. timetable_hooks() starts out filled
+// with them (dialog_hooks.cpp); tests replace single hooks. An empty hook makes its menu entry
+// or click do nothing.
 
 #include "core/project.h"
 
