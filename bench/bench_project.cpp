@@ -1,7 +1,7 @@
 // Loading and saving a large plan in both file forms, each beside its floor: what the
 // libraries alone need for the same bytes (decompressing plus a DOM parse for loading;
 // producing the text from a ready JSON value plus compression for saving).
-#include "core/project_io.h"
+#include "core/io/project_io.h"
 #include "generate.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include "generate.h"
 
-#include "timetable/model.h"
-#include "timetable/view.h"
+#include "timetable/grid/model.h"
+#include "timetable/grid/view.h"
 
 #include <QApplication>
 #include <QPixmap>

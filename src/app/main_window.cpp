@@ -1,8 +1,8 @@
 #include "main_window.h"
 
 #include "diagram/diagram_page.h"
-#include "timetable/model.h"
-#include "timetable/view.h"
+#include "timetable/grid/model.h"
+#include "timetable/grid/view.h"
 
 #include "common/gui_utils.h"
 #include "common/prompts.h"
@@ -409,6 +409,18 @@ void MainWindow::_update_diagram_view() {
 }
 
 void MainWindow::_update_operations_page() {}
+
+void MainWindow::refresh_timetable_grid() {
+    _update_timetable_grid(_current_grid_target());
+}
+
+ContentPage MainWindow::current_page() const {
+    return static_cast<ContentPage>(timetable_content_stack->currentIndex());
+}
+
+QString MainWindow::current_diagram_id() const {
+    return _current_grid_target().diagram_id.value_or(QString());
+}
 
 void MainWindow::_on_project_replaced() {
     // The grid must not show the old project's rows until the refresh rebuilds it.

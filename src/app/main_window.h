@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/project_window.h"
 #include "core/history_manager.h"
 #include "core/project.h"
 #include "core/settings.h"
@@ -38,7 +39,7 @@ struct GridTarget {
 // The one main window of the process: sidebar with the route and diagram lists, the tab
 // bar over the grid, graph and operations pages, the menus, the file commands and the undo
 // commands. It owns the project, its history and the settings store object.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ProjectWindow {
     Q_OBJECT
 
 public:
@@ -84,8 +85,16 @@ public:
     QPushButton* btn_search_prev = nullptr;
     QPushButton* btn_search_next = nullptr;
 
+    // ProjectWindow
+    TramolaProject& window_project() override { return project; }
+    HistoryManager* window_history() override { return history_manager; }
+    void refresh_timetable_grid() override;
+    void refresh_pages() override { _on_timetable_settings_changed(); }
+    ContentPage current_page() const override;
+    QString current_diagram_id() const override;
+
     // Modified flag, title and closing
-    void set_modified(bool modified);
+    void set_modified(bool modified) override;
     void _update_window_title();
 
     // Sidebar and the central refresh

@@ -1,7 +1,7 @@
 // File commands, the modified flag, the title and closing.
 #include "main_window.h"
 
-#include "timetable/view.h"
+#include "timetable/grid/view.h"
 
 #include "common/prompts.h"
 #include "core/version.h"

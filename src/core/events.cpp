@@ -139,37 +139,21 @@ Route* BaseEvent::_route(TramolaProject& project) const {
 
 MasterTrain* BaseEvent::_master(TramolaProject& project) const {
     Route* route = _route(project);
-    if (!route)
-        return nullptr;
-    auto& masters = route->master_trains(direction);
-    auto it = masters.find(train_id);
-    return it == masters.end() ? nullptr : &it.value();
+    return route ? route->master_train(direction, train_id) : nullptr;
 }
 
 RouteDiagramTrains* BaseEvent::_container(TramolaProject& project,
                                           const QString& diagram_id) const {
     Route* route = _route(project);
-    if (!route)
-        return nullptr;
-    auto it = route->trains_by_diagram.find(diagram_id);
-    return it == route->trains_by_diagram.end() ? nullptr : &it.value();
+    return route ? route->container(diagram_id) : nullptr;
 }
 
 DiagramTrain* BaseEvent::_diagram_record(TramolaProject& project, const QString& diagram_id) const {
-    RouteDiagramTrains* container = _container(project, diagram_id);
-    if (!container)
-        return nullptr;
-    auto& trains = container->trains(direction);
-    auto it = trains.find(train_id);
-    return it == trains.end() ? nullptr : &it.value();
+    Route* route = _route(project);
+    return route ? route->diagram_train(diagram_id, direction, train_id) : nullptr;
 }
 
 namespace {
-
-// Rule 6: putting a diagram record back makes the container where it is missing.
-RouteDiagramTrains& container_made(Route& route, const QString& diagram_id) {
-    return route.trains_by_diagram[diagram_id];
-}
 
 void take_diagram_record(RouteDiagramTrains& container, const QString& direction,
                          const QString& train_id) {
@@ -204,7 +188,7 @@ void AddTrainEvent::redo(TramolaProject& project) {
     Route* route = _route(project);
     if (!route)
         return;
-    RouteDiagramTrains& container = container_made(*route, diagram_id);
+    RouteDiagramTrains& container = route->container_made(diagram_id);
     container.trains(direction).insert_or_assign(train_id, d_train);
     MasterTrain& master = route->master_trains(direction)[train_id];
     master = m_train;
@@ -257,7 +241,7 @@ void RemoveTrainEvent::undo(TramolaProject& project) {
     master = m_train;
     master.refresh_stop_map();
     for (const auto& [diagram_id, entry] : d_trains_by_diagram) {
-        RouteDiagramTrains& container = container_made(*route, diagram_id);
+        RouteDiagramTrains& container = route->container_made(diagram_id);
         container.trains(direction).insert_or_assign(train_id, entry.second);
         QStringList& order = container.order(direction);
         if (!order.contains(train_id))
@@ -343,7 +327,7 @@ void TrainDiagramMembershipEvent::_put(TramolaProject& project) const {
     Route* route = _route(project);
     if (!route)
         return;
-    RouteDiagramTrains& container = container_made(*route, diagram_id);
+    RouteDiagramTrains& container = route->container_made(diagram_id);
     container.trains(direction).insert_or_assign(train_id, d_train);
     put_at(container.order(direction), index, train_id);
     if (MasterTrain* master = _master(project))

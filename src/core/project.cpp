@@ -1,6 +1,6 @@
 #include "project.h"
 
-#include "project_io.h"
+#include "core/io/project_io.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -81,6 +81,58 @@ template <class T> const T* find_in(const OrderedMap<T>& map, const QString& id)
     return it == map.end() ? nullptr : &it->second;
 }
 } // namespace
+
+namespace {
+template <class R> auto* master_in(R& route, const QString& direction, const QString& train_id) {
+    auto& masters = route.master_trains(direction);
+    auto it = masters.find(train_id);
+    return it == masters.end() ? nullptr : &it.value();
+}
+template <class R> auto* container_in(R& route, const QString& diagram_id) {
+    auto it = route.trains_by_diagram.find(diagram_id);
+    return it == route.trains_by_diagram.end() ? nullptr : &it.value();
+}
+template <class R>
+auto* diagram_train_in(R& route, const QString& diagram_id, const QString& direction,
+                       const QString& train_id) {
+    auto* rdt = container_in(route, diagram_id);
+    decltype(&rdt->trains(direction).begin().value()) found = nullptr;
+    if (rdt) {
+        auto& records = rdt->trains(direction);
+        auto it = records.find(train_id);
+        if (it != records.end())
+            found = &it.value();
+    }
+    return found;
+}
+} // namespace
+
+MasterTrain* Route::master_train(const QString& direction, const QString& train_id) {
+    return master_in(*this, direction, train_id);
+}
+const MasterTrain* Route::master_train(const QString& direction, const QString& train_id) const {
+    return master_in(*this, direction, train_id);
+}
+RouteDiagramTrains* Route::container(const QString& diagram_id) {
+    return container_in(*this, diagram_id);
+}
+const RouteDiagramTrains* Route::container(const QString& diagram_id) const {
+    return container_in(*this, diagram_id);
+}
+DiagramTrain* Route::diagram_train(const QString& diagram_id, const QString& direction,
+                                   const QString& train_id) {
+    return diagram_train_in(*this, diagram_id, direction, train_id);
+}
+const DiagramTrain* Route::diagram_train(const QString& diagram_id, const QString& direction,
+                                         const QString& train_id) const {
+    return diagram_train_in(*this, diagram_id, direction, train_id);
+}
+RouteDiagramTrains& Route::container_made(const QString& diagram_id) {
+    auto it = trains_by_diagram.find(diagram_id);
+    if (it == trains_by_diagram.end())
+        it = trains_by_diagram.insert({diagram_id, RouteDiagramTrains{}}).first;
+    return it.value();
+}
 
 Route* TramolaProject::route(const QString& id) {
     return find_in(routes, id);

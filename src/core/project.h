@@ -74,7 +74,7 @@ struct Station {
     bool show_track_name = false;
     OrderedMap<Track> tracks;
     QStringList tracks_order; // memory only
-    Json extra; // null until a member is kept
+    Json extra;               // null until a member is kept
 };
 
 struct LineSegment {
@@ -94,7 +94,7 @@ struct Stop {
     // Absent reads as 1 in the grid but as passing in the running-time computation.
     OptInt stop_type;
     OptInt stop_idx; // memory only
-    Json extra; // null until a member is kept
+    Json extra;      // null until a member is kept
 
     int stop_type_or_default() const { return stop_type.value_or(1); }
 };
@@ -137,7 +137,7 @@ struct DiagramTrain {
     OptString destination;
     QList<SubsequentTrainLink> subsequent_trains;
     bool to_be_saved = true; // memory only
-    Json extra; // null until a member is kept
+    Json extra;              // null until a member is kept
 };
 
 struct RouteDiagramTrains {
@@ -145,7 +145,7 @@ struct RouteDiagramTrains {
     QStringList inbound_trains_order; // memory only
     OrderedMap<DiagramTrain> outbound_trains;
     QStringList outbound_trains_order; // memory only
-    Json extra; // null until a member is kept
+    Json extra;                        // null until a member is kept
 
     OrderedMap<DiagramTrain>& trains(const QString& direction) {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
@@ -176,6 +176,18 @@ struct Route {
     const OrderedMap<MasterTrain>& master_trains(const QString& direction) const {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
     }
+
+    // Lookups for transient use: null when missing, valid until the maps change.
+    MasterTrain* master_train(const QString& direction, const QString& train_id);
+    const MasterTrain* master_train(const QString& direction, const QString& train_id) const;
+    RouteDiagramTrains* container(const QString& diagram_id);
+    const RouteDiagramTrains* container(const QString& diagram_id) const;
+    DiagramTrain* diagram_train(const QString& diagram_id, const QString& direction,
+                                const QString& train_id);
+    const DiagramTrain* diagram_train(const QString& diagram_id, const QString& direction,
+                                      const QString& train_id) const;
+    // The route's trains of a diagram, made empty when missing.
+    RouteDiagramTrains& container_made(const QString& diagram_id);
 };
 
 struct TrainType {
@@ -233,7 +245,7 @@ struct Diagram {
     OrderedMap<VehicleOperation> operations;
     OrderedMap<OperationGroup> operation_groups;
     QStringList operation_groups_order; // memory only
-    Json extra; // null until a member is kept
+    Json extra;                         // null until a member is kept
 };
 
 struct CalendarPeriod {

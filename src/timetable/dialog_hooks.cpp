@@ -1,14 +1,14 @@
 // Fills the grid's hooks with the pickers, popups, dialogs and train commands.
 #include "hooks.h"
 
-#include "timetable/duplicate_dialog.h"
-#include "timetable/model.h"
-#include "timetable/operation_picker.h"
-#include "timetable/picker_support.h"
-#include "timetable/pickers.h"
-#include "timetable/subsequent_train_dialog.h"
-#include "timetable/train_commands.h"
-#include "timetable/view.h"
+#include "timetable/commands/duplicate_dialog.h"
+#include "timetable/commands/train_commands.h"
+#include "timetable/grid/model.h"
+#include "timetable/grid/view.h"
+#include "timetable/pickers/operation_picker.h"
+#include "timetable/pickers/picker_support.h"
+#include "timetable/pickers/pickers.h"
+#include "timetable/pickers/subsequent_train_dialog.h"
 
 namespace tramola {
 
@@ -61,9 +61,8 @@ TimetableHooks dialog_hooks() {
         const Route* route = project.route(route_id);
         if (!route)
             return;
-        const DiagramTrain* d =
-            picker_support::find_diagram_train(*route, diagram_id, direction, train_id);
-        const MasterTrain* m = picker_support::find_master_train(*route, direction, train_id);
+        const DiagramTrain* d = route->diagram_train(diagram_id, direction, train_id);
+        const MasterTrain* m = route->master_train(direction, train_id);
         if (!d || !m)
             return;
         SubsequentTrainDialog dialog(parent, project, *d, *m, diagram_id, route_id, direction);

@@ -6,8 +6,8 @@
 #include "diagram/diagram_scene.h"
 #include "diagram/diagram_view.h"
 
-#include "timetable/model.h"
-#include "timetable/view.h"
+#include "timetable/grid/model.h"
+#include "timetable/grid/view.h"
 #include <QGraphicsView>
 
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
-#include "timetable/duplicate_dialog.h"
-#include "timetable/model.h"
-#include "timetable/operation_picker.h"
-#include "timetable/pickers.h"
-#include "timetable/subsequent_train_dialog.h"
+#include "timetable/commands/duplicate_dialog.h"
+#include "timetable/grid/model.h"
+#include "timetable/pickers/operation_picker.h"
+#include "timetable/pickers/pickers.h"
+#include "timetable/pickers/subsequent_train_dialog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "grid_fixture.h"
 
 #include "core/history_manager.h"
-#include "timetable/model.h"
+#include "timetable/grid/model.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -1,10 +1,10 @@
 #include "grid_fixture.h"
 
 #include "core/history_manager.h"
-#include "timetable/delegate.h"
+#include "timetable/grid/delegate.h"
+#include "timetable/grid/model.h"
+#include "timetable/grid/view.h"
 #include "timetable/hooks.h"
-#include "timetable/model.h"
-#include "timetable/view.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

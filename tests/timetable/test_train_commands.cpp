@@ -5,8 +5,8 @@
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
-#include "timetable/model.h"
-#include "timetable/train_commands.h"
+#include "timetable/commands/train_commands.h"
+#include "timetable/grid/model.h"
 
 #include <QTableView>
 

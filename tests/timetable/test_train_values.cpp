@@ -1,4 +1,4 @@
-#include "timetable/train_values.h"
+#include "timetable/commands/train_values.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/gui_utils.h"
 #include "core/history_manager.h"
-#include "timetable/model.h"
+#include "timetable/grid/model.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>
@@ -36,13 +36,6 @@ void report_change(TimetableModel* model) {
 void clear_destination_cache(TimetableModel* model) {
     if (model)
         model->clear_destination_cache();
-}
-
-RouteDiagramTrains& container_made(Route& route, const QString& diagram_id) {
-    auto it = route.trains_by_diagram.find(diagram_id);
-    if (it == route.trains_by_diagram.end())
-        it = route.trains_by_diagram.insert({diagram_id, RouteDiagramTrains{}}).first;
-    return it.value();
 }
 
 QString safe_color(const QString& color, const QString& fallback) {

@@ -3,9 +3,9 @@
 #include "common/prompts.h"
 #include "core/events.h"
 #include "core/project.h"
-#include "timetable/model.h"
-#include "timetable/picker_support.h"
-#include "timetable/train_values.h"
+#include "timetable/grid/model.h"
+#include "timetable/pickers/picker_support.h"
+#include "train_values.h"
 
 #include <QSet>
 
@@ -19,10 +19,6 @@ using namespace train_commands;
 
 namespace {
 
-using picker_support::container_made;
-using picker_support::find_container;
-using picker_support::find_diagram_train;
-using picker_support::find_master_train;
 
 // A fresh identifier, free in the master map and in the diagram's record map.
 QString new_train_id(Route& route, const QString& direction, const RouteDiagramTrains& rdt) {
@@ -121,8 +117,8 @@ public:
             if (!route)
                 continue;
             const DiagramTrain* d =
-                find_diagram_train(*route, diagram_id_, made.direction, made.train_id);
-            const MasterTrain* m = find_master_train(*route, made.direction, made.train_id);
+                route->diagram_train(diagram_id_, made.direction, made.train_id);
+            const MasterTrain* m = route->master_train(made.direction, made.train_id);
             if (!d || !m)
                 continue;
             out.push_back(std::make_shared<AddTrainEvent>(
@@ -157,7 +153,7 @@ private:
         QList<SubsequentTrainLink> links;
         if (Route* route = project_.route(route_id))
             if (const DiagramTrain* src =
-                    find_diagram_train(*route, diagram_id_, direction, train_id))
+                    route->diagram_train(diagram_id_, direction, train_id))
                 links = src->subsequent_trains;
         QList<SubsequentTrainLink> new_links;
         QString previous = *copy;
@@ -176,7 +172,7 @@ private:
             previous = *child;
         }
         if (Route* route = project_.route(route_id))
-            if (DiagramTrain* d = find_diagram_train(*route, diagram_id_, direction, *copy))
+            if (DiagramTrain* d = route->diagram_train(diagram_id_, direction, *copy))
                 d->subsequent_trains = new_links;
         return copy;
     }
@@ -187,12 +183,12 @@ private:
         if (!route)
             return std::nullopt;
         const DiagramTrain* src_record =
-            find_diagram_train(*route, diagram_id_, direction, train_id);
-        const MasterTrain* src_master = find_master_train(*route, direction, train_id);
+            route->diagram_train(diagram_id_, direction, train_id);
+        const MasterTrain* src_master = route->master_train(direction, train_id);
         if (!src_record || !src_master)
             return std::nullopt;
 
-        RouteDiagramTrains& rdt = container_made(*route, diagram_id_);
+        RouteDiagramTrains& rdt = route->container_made(diagram_id_);
         const QString id = new_train_id(*route, direction, rdt);
 
         DiagramTrain record = *src_record;
@@ -260,7 +256,7 @@ void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QS
     if (!route || columns.isEmpty())
         return;
     const QString& direction = model.direction;
-    RouteDiagramTrains& rdt = container_made(*route, model.diagram_id);
+    RouteDiagramTrains& rdt = route->container_made(model.diagram_id);
     QStringList& order = rdt.order(direction);
 
     const int n = int(columns.size());
@@ -295,7 +291,7 @@ void duplicate_trains(TimetableModel& model, const QList<int>& columns, int offs
     const QList<int> cols = train_columns(model, columns);
     if (cols.isEmpty())
         return;
-    RouteDiagramTrains& rdt = container_made(*route, model.diagram_id);
+    RouteDiagramTrains& rdt = route->container_made(model.diagram_id);
     QStringList trains;
     for (int c : cols)
         trains.append(rdt.order(model.direction).at(c));
@@ -308,7 +304,7 @@ void duplicate_trains(TimetableModel& model, const QList<int>& columns, int offs
         std::vector<std::optional<int>> earliest;
         bool any_time = false;
         for (const QString& id : trains) {
-            const MasterTrain* m = find_master_train(*route, model.direction, id);
+            const MasterTrain* m = route->master_train(model.direction, id);
             earliest.push_back(m ? earliest_seconds(*m) : std::nullopt);
             any_time = any_time || earliest.back().has_value();
         }
@@ -341,8 +337,8 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
     TramolaProject& project = *model.project;
     const QString& direction = model.direction;
     const QString source_id = model.train_ids().at(column);
-    MasterTrain* source = find_master_train(*route, direction, source_id);
-    if (!source || !find_diagram_train(*route, model.diagram_id, direction, source_id))
+    MasterTrain* source = route->master_train(direction, source_id);
+    if (!source || !route->diagram_train(model.diagram_id, direction, source_id))
         return;
 
     const StationRow* row = model.station_row(index.row());
@@ -427,7 +423,7 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
     // The later part runs in every diagram in which the source is a saved train.
     QStringList added_in;
     for (const QString& diagram_id : project.diagrams_order) {
-        const DiagramTrain* rec = find_diagram_train(*route, diagram_id, direction, source_id);
+        const DiagramTrain* rec = route->diagram_train(diagram_id, direction, source_id);
         if (rec && rec->to_be_saved)
             added_in.append(diagram_id);
     }
@@ -438,7 +434,7 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
 
     EventList events;
     for (const QString& diagram_id : added_in) {
-        RouteDiagramTrains& rdt = container_made(*route, diagram_id);
+        RouteDiagramTrains& rdt = route->container_made(diagram_id);
         auto& records = rdt.trains(direction);
         DiagramTrain& src_rec = records.at(source_id);
         DiagramTrain record = src_rec;
@@ -470,7 +466,7 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
                 model.route_id, direction, new_id, diagram_id, int(position), record));
     }
 
-    const MasterTrain& earlier = *find_master_train(*route, direction, source_id);
+    const MasterTrain& earlier = *route->master_train(direction, source_id);
     for (const Stop& old : old_stops) {
         const Stop* now = nullptr;
         for (const Stop& s : earlier.stops)
@@ -486,8 +482,8 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
                 model.route_id, direction, source_id, old.stop_idx, old, *now));
     }
 
-    model._normalize_train_stops(*find_master_train(*route, direction, source_id));
-    model._normalize_train_stops(*find_master_train(*route, direction, new_id));
+    model._normalize_train_stops(*route->master_train(direction, source_id));
+    model._normalize_train_stops(*route->master_train(direction, new_id));
     finish(model, std::move(events));
 }
 
@@ -502,7 +498,7 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
     QStringList trains;
     for (int c : train_columns(model, columns)) {
         const QString id = model.train_ids().at(c);
-        const DiagramTrain* rec = find_diagram_train(*route, current, direction, id);
+        const DiagramTrain* rec = route->diagram_train(current, direction, id);
         if (!rec || rec->to_be_saved)
             trains.append(id);
     }
@@ -511,7 +507,7 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
 
     QString question;
     if (trains.size() == 1) {
-        const MasterTrain* m = find_master_train(*route, direction, trains.first());
+        const MasterTrain* m = route->master_train(direction, trains.first());
         const QString number =
             m && !m->train_number.isEmpty() ? m->train_number : QStringLiteral("(番号なし)");
         question = QStringLiteral("列車 %1 を削除しますか？").arg(number);
@@ -524,7 +520,7 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
     auto diagrams_holding = [&](const QString& id) {
         QStringList held;
         for (const QString& d : project.diagrams_order)
-            if (find_diagram_train(*route, d, direction, id))
+            if (route->diagram_train(d, direction, id))
                 held.append(d);
         return held;
     };
@@ -537,15 +533,15 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
 
     EventList events;
     for (const QString& id : trains) {
-        MasterTrain* master = find_master_train(*route, direction, id);
-        if (!master || !find_diagram_train(*route, current, direction, id))
+        MasterTrain* master = route->master_train(direction, id);
+        if (!master || !route->diagram_train(current, direction, id))
             continue;
         const QStringList held = diagrams_holding(id);
         if (from_all || held.size() <= 1) {
             const QStringList targets = from_all ? held : QStringList{current};
             DiagramTrainsByDiagram removed;
             for (const QString& d : targets) {
-                RouteDiagramTrains& rdt = *find_container(*route, d);
+                RouteDiagramTrains& rdt = *route->container(d);
                 QStringList& order = rdt.order(direction);
                 const qsizetype at = order.indexOf(id);
                 const int position =
@@ -560,7 +556,7 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
             events.push_back(std::make_shared<RemoveTrainEvent>(model.route_id, direction, id,
                                                                 removed, master_copy));
         } else {
-            RouteDiagramTrains& rdt = *find_container(*route, current);
+            RouteDiagramTrains& rdt = *route->container(current);
             QStringList& order = rdt.order(direction);
             const qsizetype at = order.indexOf(id);
             const DiagramTrain copy = rdt.trains(direction).at(id);

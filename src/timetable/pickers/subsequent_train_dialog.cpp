@@ -2,8 +2,8 @@
 
 #include "core/events.h"
 #include "core/time_text.h"
-#include "timetable/picker_support.h"
-#include "timetable/train_values.h"
+#include "picker_support.h"
+#include "timetable/commands/train_values.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,14 +98,14 @@ TrainPicker::TrainPicker(QWidget* parent, const TramolaProject& project, const Q
     QListWidgetItem* current = nullptr;
     const Route* route = project.route(route_id);
     const RouteDiagramTrains* rdt =
-        route ? picker_support::find_container(*route, diagram_id) : nullptr;
+        route ? route->container(diagram_id) : nullptr;
     if (rdt) {
         const auto& records = rdt->trains(direction);
         for (const QString& id : rdt->order(direction)) {
             if (excluded_train_ids.contains(id))
                 continue;
             const auto rec = records.find(id);
-            const MasterTrain* train = picker_support::find_master_train(*route, direction, id);
+            const MasterTrain* train = route->master_train(direction, id);
             if (rec == records.end() || !train || !rec->second.to_be_saved)
                 continue;
             if (minimum) {
@@ -195,13 +195,13 @@ SubsequentTrainDialog::SubsequentTrainDialog(QWidget* parent, TramolaProject& pr
 
 DiagramTrain* SubsequentTrainDialog::d_train() const {
     Route* route = project.route(route_id);
-    return route ? picker_support::find_diagram_train(*route, diagram_id, direction, train_id)
+    return route ? route->diagram_train(diagram_id, direction, train_id)
                  : nullptr;
 }
 
 MasterTrain* SubsequentTrainDialog::m_train() const {
     Route* route = project.route(route_id);
-    return route ? picker_support::find_master_train(*route, direction, train_id) : nullptr;
+    return route ? route->master_train(direction, train_id) : nullptr;
 }
 
 OptString SubsequentTrainDialog::minimum_time() const {
@@ -224,7 +224,7 @@ QString SubsequentTrainDialog::link_display_text(const SubsequentTrainLink& link
     if (!route)
         return QStringLiteral("不明な運行系統");
     const MasterTrain* train =
-        picker_support::find_master_train(*route, link.direction, *link.train_id);
+        route->master_train(link.direction, *link.train_id);
     if (!train)
         return QStringLiteral("不明な列車");
     return TrainPicker::train_row_html(project, *train);

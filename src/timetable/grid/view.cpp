@@ -3,7 +3,7 @@
 #include "core/time_text.h"
 #include "delegate.h"
 #include "grid_text.h"
-#include "hooks.h"
+#include "timetable/hooks.h"
 #include "model.h"
 
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 // The bytes of a project file: parsing, writing and the gzip container. Internal to the core.
 
-#include "project.h"
+#include "core/project.h"
 
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 
 // What the grid's pickers, popups and commands share: reaching the grid model through the
 // parent view, recording and reporting changes, colours from files and rich-text list rows.
+// Lookups of trains in a route are members of `Route` (core/project.h).
 
 #include "common/html_delegate.h"
 #include "core/events.h"
@@ -27,33 +28,6 @@ void push_step(TimetableModel* model, EventList events);
 // modified).
 void report_change(TimetableModel* model);
 void clear_destination_cache(TimetableModel* model);
-
-// Transient lookups in a route (const or not); null when missing, valid until the maps change.
-template <class R> auto* find_container(R& route, const QString& diagram_id) {
-    auto it = route.trains_by_diagram.find(diagram_id);
-    return it == route.trains_by_diagram.end() ? nullptr : &it.value();
-}
-template <class R>
-auto* find_diagram_train(R& route, const QString& diagram_id, const QString& direction,
-                         const QString& train_id) {
-    auto* rdt = find_container(route, diagram_id);
-    decltype(&rdt->trains(direction).begin().value()) found = nullptr;
-    if (rdt) {
-        auto& records = rdt->trains(direction);
-        auto it = records.find(train_id);
-        if (it != records.end())
-            found = &it.value();
-    }
-    return found;
-}
-template <class R>
-auto* find_master_train(R& route, const QString& direction, const QString& train_id) {
-    auto& masters = route.master_trains(direction);
-    auto it = masters.find(train_id);
-    return it == masters.end() ? nullptr : &it.value();
-}
-// The route's trains of a diagram, made empty when missing.
-RouteDiagramTrains& container_made(Route& route, const QString& diagram_id);
 
 // `color` when it is "#rrggbb", else `fallback`: colours from files never reach markup raw.
 QString safe_color(const QString& color, const QString& fallback);

@@ -2,7 +2,7 @@
 
 #include "core/time_text.h"
 #include "grid_text.h"
-#include "hooks.h"
+#include "timetable/hooks.h"
 #include "model.h"
 #include "view.h"
 

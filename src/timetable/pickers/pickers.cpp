@@ -1,7 +1,7 @@
 #include "pickers.h"
 
 #include "core/events.h"
-#include "timetable/picker_support.h"
+#include "picker_support.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -142,7 +142,7 @@ DiagramPicker::DiagramPicker(QWidget* parent, TramolaProject& project_, QString 
 
     const Route* route = project.route(route_id);
     const MasterTrain* master =
-        route ? picker_support::find_master_train(*route, direction, train_id) : nullptr;
+        route ? route->master_train(direction, train_id) : nullptr;
     for (const QString& id : project.diagrams_order) {
         const Diagram* diagram = project.diagram(id);
         QString name = diagram ? diagram->diagram_name : QString();
@@ -193,13 +193,13 @@ void DiagramPicker::accept() {
         QDialog::accept();
         return;
     }
-    MasterTrain* master = picker_support::find_master_train(*route, direction, train_id);
+    MasterTrain* master = route->master_train(direction, train_id);
 
     bool changed = false;
     EventList events;
     // A blank placeholder column becomes a real train; only this one, unrecorded.
     if (DiagramTrain* current =
-            picker_support::find_diagram_train(*route, current_diagram_id, direction, train_id);
+            route->diagram_train(current_diagram_id, direction, train_id);
         current && !current->to_be_saved) {
         current->to_be_saved = true;
         changed = true;
@@ -211,9 +211,9 @@ void DiagramPicker::accept() {
         const QCheckBox* box = checks_.value(id);
         const bool ticked = box && box->isChecked();
         const bool holds =
-            picker_support::find_diagram_train(*route, id, direction, train_id) != nullptr;
+            route->diagram_train(id, direction, train_id) != nullptr;
         if (ticked && !holds) {
-            RouteDiagramTrains& rdt = picker_support::container_made(*route, id);
+            RouteDiagramTrains& rdt = route->container_made(id);
             auto& records = rdt.trains(direction);
             QStringList& order = rdt.order(direction);
             DiagramTrain record;
@@ -236,7 +236,7 @@ void DiagramPicker::accept() {
                                                                     id, int(pos), record));
             changed = true;
         } else if (!ticked && holds) {
-            RouteDiagramTrains& rdt = *picker_support::find_container(*route, id);
+            RouteDiagramTrains& rdt = *route->container(id);
             auto& records = rdt.trains(direction);
             QStringList& order = rdt.order(direction);
             const DiagramTrain copy = records.at(train_id);

@@ -1,7 +1,7 @@
 #include "operation_picker.h"
 
 #include "core/events.h"
-#include "timetable/picker_support.h"
+#include "picker_support.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -245,7 +245,7 @@ OperationPickerDialog::OperationPickerDialog(QWidget* parent, TramolaProject& pr
 
 DiagramTrain* OperationPickerDialog::d_train() const {
     Route* route = project.route(route_id);
-    return route ? picker_support::find_diagram_train(*route, diagram_id, direction, train_id)
+    return route ? route->diagram_train(diagram_id, direction, train_id)
                  : nullptr;
 }
 
