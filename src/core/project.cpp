@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -307,17 +306,7 @@ void TramolaProject::save_project(const QString& filepath) const {
         text = gzip_compress(text, latin1 ? name.toLatin1() : QByteArray(),
                              quint32(QDateTime::currentSecsSinceEpoch()));
     }
-    // Written beside the target and renamed over it: a failed save leaves the old file whole.
-    QSaveFile file(filepath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ProjectSaveError(file.errorString().toStdString());
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        const std::string why = file.errorString().toStdString();
-        file.cancelWriting();
-        throw ProjectSaveError(why);
-    }
-    if (!file.commit())
-        throw ProjectSaveError(file.errorString().toStdString());
+    write_file_replacing(filepath, text);
 }
 
 void save_project(const TramolaProject& project, const QString& filepath) {

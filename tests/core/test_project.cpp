@@ -4,7 +4,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <sys/resource.h>
+#endif
 #include <zlib.h>
+
+#include <csignal>
+#include <cstring>
 
 using namespace tramola;
 
@@ -419,3 +426,55 @@ TEST_F(ProjectFileTest, TextMatchesTheReferenceLayout) {
     EXPECT_EQ(gunzip(read_all(path("odd.trmd"))).toStdString(), dict.dump());
     EXPECT_EQ(load_project(path("odd.tramola")).metadata.railroad_name, odd);
 }
+
+#ifdef Q_OS_LINUX
+namespace {
+// A project whose file is about `bytes` long.
+TramolaProject project_of_size(qsizetype bytes) {
+    TramolaProject p;
+    p.metadata.description = QString(bytes, QLatin1Char('x'));
+    return p;
+}
+} // namespace
+
+// A disk that fills part-way through the file: the write stops short and the next one
+// fails; the user must see the system's reason and keep the old file.
+TEST_F(ProjectFileTest, ShortWriteReportsTheSystemsReason) {
+    const QString target = path("plan.tramola");
+    project_of_size(100).save_project(target);
+    const QByteArray before = read_all(target);
+
+    // The file-size limit cuts the write at 64 KiB, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string why;
+    try {
+        project_of_size(200000).save_project(target);
+    } catch (const ProjectSaveError& e) {
+        why = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_EQ(read_all(target), before);
+
+    // A real full disk, where a small file system can be mounted (as root).
+    const QString disk = path("disk");
+    QDir().mkpath(disk);
+    const QByteArray mount_point = QFile::encodeName(disk);
+    if (::mount("tmpfs", mount_point.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small file system to fill";
+    why.clear();
+    try {
+        project_of_size(300000).save_project(disk + "/plan.tramola");
+    } catch (const ProjectSaveError& e) {
+        why = e.what();
+    }
+    EXPECT_FALSE(QFile::exists(disk + "/plan.tramola"));
+    ::umount(mount_point.constData());
+    EXPECT_EQ(why, "No space left on device");
+}
+#endif

@@ -25,6 +25,10 @@ QString schema_version_of(const simdjson::dom::element& root);
 // when an order list names a record that does not exist.
 std::string project_to_text(const TramolaProject& project, bool indented);
 
+// Replaces the file at `path` with `bytes` through a temporary file beside it; throws
+// ProjectSaveError with the system's reason, leaving the old file whole.
+void write_file_replacing(const QString& path, std::string_view bytes);
+
 // One gzip member at level 9 with the given original name (empty: none) and time.
 std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, quint32 mtime);
 // Every member of a gzip stream; throws ProjectLoadError on anything else.
