@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "diagram/diagram_page.h"
+#include "dialogs/network/line_station_editor.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
 
@@ -435,7 +436,9 @@ void MainWindow::_apply_edit_options_to_grid() {
 }
 
 bool MainWindow::_run_line_station_editor() {
-    return false;
+    LineStationEditorDialog dialog(this, project);
+    dialog.exec();
+    return true;
 }
 
 bool MainWindow::_run_train_type_editor() {
