@@ -2,6 +2,8 @@
 
 #include "diagram/diagram_page.h"
 #include "dialogs/network/line_station_editor.h"
+#include "dialogs/routes/route_editor.h"
+#include "dialogs/train_type_editor.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
 
@@ -442,11 +444,13 @@ bool MainWindow::_run_line_station_editor() {
 }
 
 bool MainWindow::_run_train_type_editor() {
-    return false;
+    TrainTypeEditorDialog(this, project).exec();
+    return true;
 }
 
-bool MainWindow::_run_route_editor(const OptString&) {
-    return false;
+bool MainWindow::_run_route_editor(const OptString& initial_route_id) {
+    RouteEditorDialog(this, project, initial_route_id).exec();
+    return true;
 }
 
 bool MainWindow::_run_diagram_editor(const OptString&) {

@@ -1,0 +1,71 @@
+#include "record_edits.h"
+
+#include "network_edits.h"
+
+namespace tramola {
+
+QString add_train_type(TramolaProject& project, const QString& name, const QString& nickname,
+                       const QString& short_name) {
+    TrainType type;
+    type.train_type_id = unused_random_id(project.train_types);
+    type.train_type_name = name.trimmed();
+    type.train_type_short_name = short_name.trimmed();
+    const QString nick = nickname.trimmed();
+    type.train_name = nick.isEmpty() ? OptString() : OptString(nick);
+    const QString id = type.train_type_id;
+    project.train_types.insert({id, std::move(type)});
+    project.train_types_order.append(id);
+    return id;
+}
+
+QString duplicate_train_type(TramolaProject& project, const QString& train_type_id) {
+    const TrainType* source = project.train_type(train_type_id);
+    if (!source)
+        return {};
+    TrainType copy = *source;
+    copy.train_type_id = unused_random_id(project.train_types);
+    copy.train_type_name = QStringLiteral("(コピー) ") + source->train_type_name;
+    const QString id = copy.train_type_id;
+    project.train_types.insert({id, std::move(copy)});
+    project.train_types_order.append(id);
+    return id;
+}
+
+void delete_train_type(TramolaProject& project, const QString& train_type_id) {
+    project.train_types.erase(train_type_id);
+    project.train_types_order.removeAll(train_type_id);
+    for (auto route = project.routes.begin(); route != project.routes.end(); ++route) {
+        for (auto* trains : {&route.value().inbound_trains, &route.value().outbound_trains}) {
+            for (auto it = trains->begin(); it != trains->end(); ++it)
+                if (it.value().train_type_id == train_type_id)
+                    it.value().train_type_id = std::nullopt;
+        }
+    }
+}
+
+QString route_id_error(const TramolaProject& project, const QString& route_id) {
+    if (route_id.isEmpty())
+        return QStringLiteral("IDを指定してください");
+    if (!is_valid_identifier(route_id))
+        return QStringLiteral("IDには半角英数字とアンダーバーのみが使用可能です");
+    if (project.routes.contains(route_id))
+        return QStringLiteral("既に使用されているIDです");
+    return {};
+}
+
+void add_route(TramolaProject& project, const QString& route_id, const QString& route_name) {
+    Route route;
+    route.route_id = route_id;
+    route.route_name = route_name;
+    for (const QString& diagram_id : std::as_const(project.diagrams_order))
+        route.trains_by_diagram.insert({diagram_id, RouteDiagramTrains()});
+    project.routes.insert({route_id, std::move(route)});
+    project.routes_order.append(route_id);
+}
+
+void delete_route(TramolaProject& project, const QString& route_id) {
+    project.routes.erase(route_id);
+    project.routes_order.removeAll(route_id);
+}
+
+} // namespace tramola

@@ -1,0 +1,36 @@
+#pragma once
+
+// Adding, duplicating and deleting train types and routes, as the editors do it: the project
+// changes in place and nothing is recorded for undo.
+
+#include "project.h"
+
+namespace tramola {
+
+// A random 12-character identifier that is not yet a key of `map`.
+template <class V> QString unused_random_id(const OrderedMap<V>& map) {
+    QString id;
+    do
+        id = generate_random_id(12);
+    while (map.contains(id));
+    return id;
+}
+
+// Adds a type with the new-type defaults (texts trimmed, an empty nickname as null) at the end
+// of the order; returns its identifier.
+QString add_train_type(TramolaProject& project, const QString& name, const QString& nickname,
+                       const QString& short_name);
+// Appends a copy of the type (every member, unknown ones included) named "(コピー) " + its
+// name; returns the copy's identifier, or an empty text when the type does not exist.
+QString duplicate_train_type(TramolaProject& project, const QString& train_type_id);
+// Removes the type; every master train of every route that had it loses its type.
+void delete_train_type(TramolaProject& project, const QString& train_type_id);
+
+// Why a typed route identifier (already trimmed) cannot be taken, or an empty text.
+QString route_id_error(const TramolaProject& project, const QString& route_id);
+// A new empty route with one empty per-diagram record per diagram, at the end of the order.
+void add_route(TramolaProject& project, const QString& route_id, const QString& route_name);
+// Removes the route with its trains, and every mention of it in the order.
+void delete_route(TramolaProject& project, const QString& route_id);
+
+} // namespace tramola
