@@ -7,6 +7,7 @@
 #include "common/widgets.h"
 #include "core/project.h"
 #include "core/record_edits.h"
+#include "dialogs/button_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,14 +82,10 @@ AddTrainTypeDialog::AddTrainTypeDialog(QWidget* parent) : QDialog(parent) {
     column->addLayout(form);
     column->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     add_button_ = new QPushButton(QStringLiteral("追加"), this);
     add_button_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    buttons->addWidget(add_button_);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(right_aligned_buttons({add_button_, cancel}));
     connect(add_button_, &QPushButton::clicked, this, &AddTrainTypeDialog::_on_add_clicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

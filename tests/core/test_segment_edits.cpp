@@ -1,5 +1,6 @@
 #include "core/record_edits.h"
 #include "core/segment_edits.h"
+#include "network_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,14 @@ const QString IN = QStringLiteral("inbound");
 // Line L serves A B C D E; line M serves C X F (it meets L at C); line T serves P Q only.
 TramolaProject make_network() {
     TramolaProject p;
-    auto add_line = [&](const QString& id, const QStringList& stations) {
-        Line line;
-        line.line_id = id;
-        for (const QString& sid : stations) {
-            LineStation ls;
-            ls.station_id = sid;
-            line.station_list.append(ls);
-            Station st;
-            st.station_id = sid;
-            st.station_name = sid;
-            p.stations[sid] = st;
-        }
-        p.lines[id] = line;
-        p.lines_order.append(id);
-    };
-    add_line(QStringLiteral("L"), {"A", "B", "C", "D", "E"});
-    add_line(QStringLiteral("M"), {"C", "X", "F"});
-    add_line(QStringLiteral("T"), {"P", "Q"});
+    tramola::testing::add_network_line(p, "L", {"A", "B", "C", "D", "E"});
+    tramola::testing::add_network_line(p, "M", {"C", "X", "F"});
+    tramola::testing::add_network_line(p, "T", {"P", "Q"});
     return p;
 }
 
 LineSegment seg(const char* id, const char* line, const char* start, const char* end) {
-    LineSegment s;
-    s.segment_id = QString::fromLatin1(id);
-    s.line_id = QString::fromLatin1(line);
-    s.start_station = QString::fromLatin1(start);
-    s.end_station = QString::fromLatin1(end);
-    return s;
+    return tramola::testing::network_segment(id, line, start, end);
 }
 
 // A stop written "segment station arrival/departure", times as HH:MM or "-".

@@ -1,3 +1,4 @@
+#include "../core/network_fixture.h"
 #include "dialogs/routes/add_route_dialog.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/routes/segment_dialogs.h"
@@ -21,45 +22,21 @@ namespace {
 // Route R1 "本線" runs A–C and C–E on L; route R2 "支線" has no segments.
 TramolaProject make_project() {
     TramolaProject p;
-    auto add_line = [&](const char* id, const char* name, QStringList stations) {
-        Line line;
-        line.line_id = QString::fromLatin1(id);
-        line.line_name = QString::fromUtf8(name);
-        line.line_color = QStringLiteral("#3366cc");
-        for (const QString& sid : stations) {
-            LineStation ls;
-            ls.station_id = sid;
-            if (sid == u"C" && line.line_id == u"L")
-                ls.station_number = QStringLiteral("L03");
-            line.station_list.append(ls);
-            Station st;
-            st.station_id = sid;
-            st.station_name = sid + QStringLiteral("駅");
-            p.stations[sid] = st;
-        }
-        p.lines[line.line_id] = line;
-        p.lines_order << line.line_id;
-    };
-    add_line("L", "本線", {"A", "B", "C", "D", "E"});
-    add_line("M", "支線", {"C", "X", "F"});
-    add_line("T", "短絡線", {"P", "Q"});
-    add_line("K", "単駅線", {"Z"});
+    add_network_line(p, "L", {"A", "B", "C", "D", "E"});
+    add_network_line(p, "M", {"C", "X", "F"});
+    add_network_line(p, "T", {"P", "Q"});
+    add_network_line(p, "K", {"Z"});
+    for (const char* id : {"L", "M", "T", "K"})
+        p.lines[QString::fromLatin1(id)].line_color = QStringLiteral("#3366cc");
+    p.lines["L"].station_list[2].station_number = QStringLiteral("L03");
     p.stations["X"].station_name = QStringLiteral("<i>X</i>");
     p.stations["B"].is_signal_station = true;
     p.stations["D"].is_major_station = true;
 
-    auto segment = [](const char* id, const char* line, const char* a, const char* b) {
-        LineSegment s;
-        s.segment_id = QString::fromLatin1(id);
-        s.line_id = QString::fromLatin1(line);
-        s.start_station = QString::fromLatin1(a);
-        s.end_station = QString::fromLatin1(b);
-        return s;
-    };
     Route r1;
     r1.route_id = QStringLiteral("R1");
     r1.route_name = QStringLiteral("本線");
-    r1.line_segments = {segment("ac", "L", "A", "C"), segment("ce", "L", "C", "E")};
+    r1.line_segments = {network_segment("ac", "L", "A", "C"), network_segment("ce", "L", "C", "E")};
     Route r2;
     r2.route_id = QStringLiteral("R2");
     r2.route_name = QStringLiteral("支線");

@@ -1,6 +1,7 @@
 #include "add_route_dialog.h"
 
 #include "core/record_edits.h"
+#include "dialogs/button_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,14 +29,10 @@ AddRouteDialog::AddRouteDialog(QWidget* parent, const TramolaProject& project)
     column->addWidget(name_edit);
     column->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     add_button_ = new QPushButton(QStringLiteral("追加"), this);
     add_button_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    buttons->addWidget(add_button_);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(right_aligned_buttons({add_button_, cancel}));
 
     connect(id_edit, &QLineEdit::textChanged, this, [this] {
         error_label_->clear();

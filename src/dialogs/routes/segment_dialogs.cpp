@@ -1,5 +1,7 @@
 #include "segment_dialogs.h"
 
+#include "dialogs/button_row.h"
+
 #include "common/prompts.h"
 #include "core/segment_edits.h"
 
@@ -26,14 +28,6 @@ void select_data(QComboBox* combo, const QString& value) {
     const int index = combo->findData(value);
     if (index >= 0)
         combo->setCurrentIndex(index);
-}
-
-QHBoxLayout* right_aligned(std::initializer_list<QPushButton*> buttons) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* button : buttons)
-        row->addWidget(button);
-    return row;
 }
 
 } // namespace
@@ -106,7 +100,7 @@ SelectSegmentDialog::SelectSegmentDialog(QWidget* parent, const TramolaProject& 
     ok_button_ = new QPushButton(is_add ? QStringLiteral("追加") : QStringLiteral("決定"), this);
     ok_button_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned({ok_button_, cancel}));
+    column->addLayout(right_aligned_buttons({ok_button_, cancel}));
 
     connect(line_combo_, &QComboBox::currentIndexChanged, this,
             &SelectSegmentDialog::_fill_station_combos);
@@ -215,7 +209,7 @@ SplitSegmentDialog::SplitSegmentDialog(QWidget* parent, const TramolaProject& pr
     auto* split = new QPushButton(QStringLiteral("分割"), this);
     split->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned({split, cancel}));
+    column->addLayout(right_aligned_buttons({split, cancel}));
     connect(split, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
