@@ -1,7 +1,5 @@
 #include "record_edits.h"
 
-#include "network_edits.h"
-
 namespace tramola {
 
 QString add_train_type(TramolaProject& project, const QString& name, const QString& nickname,
@@ -41,16 +39,6 @@ void delete_train_type(TramolaProject& project, const QString& train_type_id) {
                     it.value().train_type_id = std::nullopt;
         }
     }
-}
-
-QString route_id_error(const TramolaProject& project, const QString& route_id) {
-    if (route_id.isEmpty())
-        return QStringLiteral("IDを指定してください");
-    if (!is_valid_identifier(route_id))
-        return QStringLiteral("IDには半角英数字とアンダーバーのみが使用可能です");
-    if (project.routes.contains(route_id))
-        return QStringLiteral("既に使用されているIDです");
-    return {};
 }
 
 void add_route(TramolaProject& project, const QString& route_id, const QString& route_name) {

@@ -26,8 +26,6 @@ QString duplicate_train_type(TramolaProject& project, const QString& train_type_
 // Removes the type; every master train of every route that had it loses its type.
 void delete_train_type(TramolaProject& project, const QString& train_type_id);
 
-// Why a typed route identifier (already trimmed) cannot be taken, or an empty text.
-QString route_id_error(const TramolaProject& project, const QString& route_id);
 // A new empty route with one empty per-diagram record per diagram, at the end of the order.
 void add_route(TramolaProject& project, const QString& route_id, const QString& route_name);
 // Removes the route with its trains, and every mention of it in the order.

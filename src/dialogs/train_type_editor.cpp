@@ -7,7 +7,7 @@
 #include "common/widgets.h"
 #include "core/project.h"
 #include "core/record_edits.h"
-#include "dialogs/button_row.h"
+#include "dialogs/network/adding_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,12 +82,8 @@ AddTrainTypeDialog::AddTrainTypeDialog(QWidget* parent) : QDialog(parent) {
     column->addLayout(form);
     column->addStretch();
 
-    add_button_ = new QPushButton(QStringLiteral("追加"), this);
-    add_button_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned_buttons({add_button_, cancel}));
+    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
     connect(add_button_, &QPushButton::clicked, this, &AddTrainTypeDialog::_on_add_clicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void AddTrainTypeDialog::_on_add_clicked() {

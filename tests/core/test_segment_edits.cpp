@@ -274,26 +274,10 @@ TEST(TrainTypeEditsTest, DuplicateKeepsEveryMemberAndDeleteClearsTrainsEverywher
     }
 }
 
-TEST(RouteEditsTest, IdentifierChecksAndNewRouteRecords) {
+TEST(RouteEditsTest, NewRouteRecordsAndDeletion) {
     TramolaProject p;
     add_route(p, QStringLiteral("main"), QString());
     EXPECT_TRUE(p.route("main")->trains_by_diagram.empty());
-    const struct {
-        const char* id;
-        const char* error;
-    } cases[] = {
-        {"", "IDを指定してください"},
-        {"a-b", "IDには半角英数字とアンダーバーのみが使用可能です"},
-        {"a b", "IDには半角英数字とアンダーバーのみが使用可能です"},
-        {"駅", "IDには半角英数字とアンダーバーのみが使用可能です"},
-        {"ａ", "IDには半角英数字とアンダーバーのみが使用可能です"},
-        {"main", "既に使用されているIDです"},
-        {"Main", ""},
-        {"line_2", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(route_id_error(p, QString::fromUtf8(c.id)), QString::fromUtf8(c.error)) << c.id;
-
     for (const char* d : {"weekday", "holiday"})
         p.diagrams_order.append(QString::fromLatin1(d));
     add_route(p, QStringLiteral("Main"), QStringLiteral("本線"));

@@ -1,4 +1,5 @@
 #include "../core/network_fixture.h"
+#include "dialogs/network/adding_support.h"
 #include "dialogs/routes/add_route_dialog.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/routes/segment_dialogs.h"
@@ -167,17 +168,20 @@ TEST_F(RouteEditorTest, AddRouteDialogChecksTheIdentifier) {
         const char* error;
     } refused[] = {{"  ", "IDを指定してください"},
                    {"a-b", "IDには半角英数字とアンダーバーのみが使用可能です"},
-                   {"R1", "既に使用されているIDです"}};
+                   {"a b", "IDには半角英数字とアンダーバーのみが使用可能です"},
+                   {"駅", "IDには半角英数字とアンダーバーのみが使用可能です"},
+                   {"ａ", "IDには半角英数字とアンダーバーのみが使用可能です"},
+                   {" R1 ", "既に使用されているIDです"}};
     for (const auto& c : refused) {
         dialog.id_edit->setText(QString::fromUtf8(c.typed));
         dialog.add_button()->click();
         EXPECT_EQ(dialog.error_label()->text(), QString::fromUtf8(c.error)) << c.typed;
-        EXPECT_TRUE(dialog.id_edit->styleSheet().contains("#ffeeee"));
+        EXPECT_TRUE(is_field_marked(dialog.id_edit));
         EXPECT_TRUE(dialog.isVisible());
     }
     dialog.id_edit->setText(QStringLiteral(" r1 "));
     EXPECT_TRUE(dialog.error_label()->text().isEmpty());
-    EXPECT_TRUE(dialog.id_edit->styleSheet().isEmpty());
+    EXPECT_FALSE(is_field_marked(dialog.id_edit));
     dialog.add_button()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

@@ -1,7 +1,7 @@
 #include "add_route_dialog.h"
 
-#include "core/record_edits.h"
-#include "dialogs/button_row.h"
+#include "core/project.h"
+#include "dialogs/network/adding_support.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +20,7 @@ AddRouteDialog::AddRouteDialog(QWidget* parent, const TramolaProject& project)
     id_edit = new QLineEdit(this);
     id_edit->setPlaceholderText(QStringLiteral("例) midosuji_namboku"));
     column->addWidget(id_edit);
-    error_label_ = new QLabel(this);
-    error_label_->setStyleSheet(QStringLiteral("color: red; margin-left: 5px;"));
+    error_label_ = make_error_label(this);
     column->addWidget(error_label_);
     column->addWidget(new QLabel(QStringLiteral("運行系統名:"), this));
     name_edit = new QLineEdit(this);
@@ -29,27 +28,28 @@ AddRouteDialog::AddRouteDialog(QWidget* parent, const TramolaProject& project)
     column->addWidget(name_edit);
     column->addStretch();
 
-    add_button_ = new QPushButton(QStringLiteral("追加"), this);
-    add_button_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned_buttons({add_button_, cancel}));
+    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
 
     connect(id_edit, &QLineEdit::textChanged, this, [this] {
         error_label_->clear();
-        id_edit->setStyleSheet(QString());
+        set_field_marked(id_edit, false);
     });
     connect(add_button_, &QPushButton::clicked, this, &AddRouteDialog::_on_add_clicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void AddRouteDialog::_on_add_clicked() {
-    const QString error = route_id_error(project_, id_edit->text().trimmed());
+    const QString id = id_edit->text().trimmed();
+    const QString error =
+        identifier_error(id, project_.routes.contains(id),
+                         {QStringLiteral("IDを指定してください"),
+                          QStringLiteral("IDには半角英数字とアンダーバーのみが使用可能です"),
+                          QStringLiteral("既に使用されているIDです")});
     if (error.isEmpty()) {
         accept();
         return;
     }
     error_label_->setText(error);
-    id_edit->setStyleSheet(QStringLiteral("background-color: #ffeeee;"));
+    set_field_marked(id_edit, true);
 }
 
 } // namespace tramola

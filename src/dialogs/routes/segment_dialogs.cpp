@@ -1,6 +1,6 @@
 #include "segment_dialogs.h"
 
-#include "dialogs/button_row.h"
+#include "dialogs/network/adding_support.h"
 
 #include "common/prompts.h"
 #include "core/segment_edits.h"
@@ -97,10 +97,8 @@ SelectSegmentDialog::SelectSegmentDialog(QWidget* parent, const TramolaProject& 
     column->addWidget(note);
     column->addStretch();
 
-    ok_button_ = new QPushButton(is_add ? QStringLiteral("追加") : QStringLiteral("決定"), this);
-    ok_button_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned_buttons({ok_button_, cancel}));
+    ok_button_ =
+        add_button_row(this, column, is_add ? QStringLiteral("追加") : QStringLiteral("決定"));
 
     connect(line_combo_, &QComboBox::currentIndexChanged, this,
             &SelectSegmentDialog::_fill_station_combos);
@@ -110,7 +108,6 @@ SelectSegmentDialog::SelectSegmentDialog(QWidget* parent, const TramolaProject& 
             &SelectSegmentDialog::_validate_segment);
     connect(swap_button_, &QPushButton::clicked, this, &SelectSegmentDialog::_swap_ends);
     connect(ok_button_, &QPushButton::clicked, this, &SelectSegmentDialog::_on_ok_clicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     select_data(line_combo_, initial_line);
     _fill_station_combos();
@@ -206,12 +203,8 @@ SplitSegmentDialog::SplitSegmentDialog(QWidget* parent, const TramolaProject& pr
     form->addRow(QStringLiteral("分割点とする駅:"), station_combo_);
     column->addLayout(form);
     column->addStretch();
-    auto* split = new QPushButton(QStringLiteral("分割"), this);
-    split->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    column->addLayout(right_aligned_buttons({split, cancel}));
+    QPushButton* split = add_button_row(this, column, QStringLiteral("分割"));
     connect(split, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString SplitSegmentDialog::get_selected_station_id() const {
