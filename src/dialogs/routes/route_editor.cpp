@@ -385,8 +385,7 @@ void RouteEditorDialog::_populate_segment_list() {
 
 void RouteEditorDialog::_populate_station_preview() {
     while (QLayoutItem* item = preview_rows_layout_->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
+        delete item->widget(); // the preview rows run no handler of their own
         delete item;
     }
     const Route* route = _selected_route();
