@@ -26,6 +26,10 @@ void BM_SplitSegment(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Route route = original;
+        // A copy shares the stop lists; unshare them so only the rewriting is timed.
+        for (auto* trains : {&route.inbound_trains, &route.outbound_trains})
+            for (auto it = trains->begin(); it != trains->end(); ++it)
+                it.value().stops.detach();
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             split_segment(project, route, 1, at, QStringLiteral("p1"), QStringLiteral("p2")));

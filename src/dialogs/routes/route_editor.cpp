@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -402,6 +403,11 @@ void RouteEditorDialog::_populate_station_preview() {
         const Line* line = project_.line(segment.line_id);
         const QString color = line_color_of(line);
         const QStringList stations = stations_in_segment(project_, segment);
+        QHash<QString, OptString> numbers; // each station's first entry on the line counts
+        if (line)
+            for (qsizetype i = line->station_list.size() - 1; i >= 0; --i)
+                numbers.insert(line->station_list[i].station_id,
+                               line->station_list[i].station_number);
         for (qsizetype i = 0; i < stations.size(); ++i) {
             const QString& sid = stations[i];
             auto* row = new QWidget(preview_rows_);
@@ -410,13 +416,8 @@ void RouteEditorDialog::_populate_station_preview() {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(color_bar(color, 5, row));
             QString text = station_display_name(project_, sid).toHtmlEscaped();
-            for (const LineStation& ls : line->station_list) {
-                if (ls.station_id != sid)
-                    continue;
-                if (ls.station_number && !ls.station_number->isEmpty())
-                    text = QStringLiteral("[%1] ").arg(ls.station_number->toHtmlEscaped()) + text;
-                break;
-            }
+            if (const OptString number = numbers.value(sid); number && !number->isEmpty())
+                text = QStringLiteral("[%1] ").arg(number->toHtmlEscaped()) + text;
             if (i == 0)
                 text += suffix.arg(QStringLiteral("(発)"));
             if (i == stations.size() - 1)
