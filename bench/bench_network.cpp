@@ -6,13 +6,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <optional>
+
 using namespace tramola;
 
 namespace {
 
-const TramolaProject& plan() {
-    static const TramolaProject p = make_large_project();
-    return p;
+const TramolaProject& plan(int trains_per_direction = 1500) {
+    static std::map<int, TramolaProject> plans;
+    auto it = plans.find(trains_per_direction);
+    if (it == plans.end())
+        it = plans.emplace(trains_per_direction, make_large_project(trains_per_direction)).first;
+    return it->second;
 }
 
 qint64 stop_count(const TramolaProject& p) {
@@ -24,8 +30,10 @@ qint64 stop_count(const TramolaProject& p) {
     return n;
 }
 
+TramolaProject own_copy();
+
 void BM_RunningTimesOfLine(benchmark::State& state) {
-    const TramolaProject& p = plan();
+    const TramolaProject& p = plan(int(state.range(0)));
     for (auto _ : state) {
         auto times = compute_standard_running_times(p, QStringLiteral("L2"));
         if (!times || times->size() != 21)
@@ -36,30 +44,45 @@ void BM_RunningTimesOfLine(benchmark::State& state) {
 }
 
 void BM_DeleteStationFromLine(benchmark::State& state) {
+    std::optional<TramolaProject> p;
     for (auto _ : state) {
         state.PauseTiming();
-        TramolaProject p = plan();
+        p.reset(); // the old copy goes outside the timed part
+        p = own_copy();
         state.ResumeTiming();
-        delete_station_from_line(p, QStringLiteral("L2"), QStringLiteral("S30"));
-        benchmark::DoNotOptimize(p);
+        delete_station_from_line(*p, QStringLiteral("L2"), QStringLiteral("S30"));
+        benchmark::DoNotOptimize(*p);
     }
     state.SetItemsProcessed(state.iterations() * stop_count(plan()));
 }
 
 void BM_DeleteTrack(benchmark::State& state) {
+    std::optional<TramolaProject> p;
     for (auto _ : state) {
         state.PauseTiming();
-        TramolaProject p = plan();
+        p.reset(); // the old copy goes outside the timed part
+        p = own_copy();
         state.ResumeTiming();
-        delete_track(p, QStringLiteral("S30"), QStringLiteral("1"));
-        benchmark::DoNotOptimize(p);
+        delete_track(*p, QStringLiteral("S30"), QStringLiteral("1"));
+        benchmark::DoNotOptimize(*p);
     }
     state.SetItemsProcessed(state.iterations() * stop_count(plan()));
 }
 
+// A copy whose stop lists are its own, as in an edited project (a plain copy shares them,
+// and the first write would then pay for copying every list).
+TramolaProject own_copy() {
+    TramolaProject p = plan();
+    for (auto r = p.routes.begin(); r != p.routes.end(); ++r)
+        for (auto* trains : {&r.value().outbound_trains, &r.value().inbound_trains})
+            for (auto t = trains->begin(); t != trains->end(); ++t)
+                t.value().stops.detach();
+    return p;
+}
+
 } // namespace
 
-BENCHMARK(BM_RunningTimesOfLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunningTimesOfLine)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteStationFromLine)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DeleteTrack)->Unit(benchmark::kMillisecond)->Iterations(10);
 

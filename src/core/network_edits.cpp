@@ -198,9 +198,11 @@ void delete_track(TramolaProject& project, const QString& station_id, const QStr
     }
     for (auto it = project.routes.begin(); it != project.routes.end(); ++it) {
         for_each_train(it.value(), [&](MasterTrain& train) {
-            for (Stop& stop : train.stops)
-                if (stop.station_id == station_id && stop.track_id == track_id)
-                    stop.track_id.reset();
+            // Reads first: a train without the track keeps its (possibly shared) stop list.
+            const QList<Stop>& stops = train.stops;
+            for (qsizetype i = 0; i < stops.size(); ++i)
+                if (stops[i].station_id == station_id && stops[i].track_id == track_id)
+                    train.stops[i].track_id.reset();
         });
     }
     for (auto it = project.lines.begin(); it != project.lines.end(); ++it) {

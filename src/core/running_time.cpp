@@ -72,8 +72,15 @@ private:
     }
 
     void walk(const MasterTrain& train, const QSet<QString>& segments, int train_number) {
+        // A train's stops come in runs of one segment: look each run's segment up once.
+        const QString* run_segment = nullptr;
+        bool run_on_line = false;
         for (const Stop& stop : train.stops) {
-            if (!stop.stop_type || *stop.stop_type == 0 || !segments.contains(stop.segment_id))
+            if (!run_segment || stop.segment_id != *run_segment) {
+                run_segment = &stop.segment_id;
+                run_on_line = segments.contains(stop.segment_id);
+            }
+            if (!run_on_line || !stop.stop_type || *stop.stop_type == 0)
                 continue;
             const auto to = to_.constFind(stop.station_id);
             if (to != to_.constEnd()) {
