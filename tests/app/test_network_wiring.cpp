@@ -1,3 +1,4 @@
+#include "../dialogs/editor_test_support.h"
 #include "app_test_support.h"
 
 #include "dialogs/network/add_line_dialog.h"
@@ -10,40 +11,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace tramola;
 using namespace tramola::testing;
 
 namespace {
 
-// Runs `step` inside the modal loop of the next dialog of type D.
-template <class D> void when_shown(std::function<void(D&)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        step(*dialog);
+void add_line_through(LineStationEditorDialog* editor, const QString& id, const QString& name) {
+    when_modal<AddLineDialog>([id, name](AddLineDialog* d) {
+        type_text(d->id_edit(), id);
+        type_text(d->name_edit(), name);
+        d->add_button()->click();
     });
+    editor->_on_add_line();
 }
 
-void add_line_through(LineStationEditorDialog& editor, const QString& id, const QString& name) {
-    when_shown<AddLineDialog>([id, name](AddLineDialog& d) {
-        type_text(d.id_edit(), id);
-        type_text(d.name_edit(), name);
-        d.add_button()->click();
+void add_new_station(LineStationEditorDialog* editor, const QString& id, const QString& name) {
+    when_modal<AddStationDialog>([id, name](AddStationDialog* d) {
+        type_text(d->id_edit(), id);
+        type_text(d->name_edit(), name);
+        d->add_button()->click();
     });
-    editor._on_add_line();
-}
-
-void add_new_station(LineStationEditorDialog& editor, const QString& id, const QString& name) {
-    when_shown<AddStationDialog>([id, name](AddStationDialog& d) {
-        type_text(d.id_edit(), id);
-        type_text(d.name_edit(), name);
-        d.add_button()->click();
-    });
-    editor._on_add_station();
+    editor->_on_add_station();
 }
 
 QPushButton* sidebar_button(QWidget& window, const QString& text) {
@@ -61,19 +50,19 @@ TEST_F(WindowTest, NetworkBuiltInTheEditorIsSavedAndReadBack) {
     QPushButton* open = sidebar_button(*window, QStringLiteral("路線・駅情報"));
     ASSERT_NE(open, nullptr);
 
-    when_shown<LineStationEditorDialog>([](LineStationEditorDialog& editor) {
+    when_modal<LineStationEditorDialog>([](LineStationEditorDialog* editor) {
         add_line_through(editor, "north", "北線");
         add_new_station(editor, "kitahama", "北浜");
         add_new_station(editor, "nakamachi", "中町");
         add_line_through(editor, "south", "南線");
-        when_shown<AddStationDialog>([](AddStationDialog& d) {
-            d.existing_radio()->setChecked(true); // 中町 of 北線
-            d.station_combo()->setCurrentIndex(1);
-            d.add_button()->click();
+        when_modal<AddStationDialog>([](AddStationDialog* d) {
+            d->existing_radio()->setChecked(true); // 中町 of 北線
+            d->station_combo()->setCurrentIndex(1);
+            d->add_button()->click();
         });
-        editor._on_add_station();
+        editor->_on_add_station();
         add_new_station(editor, "minato", "湊");
-        editor.reject();
+        editor->reject();
     });
     open->click();
 

@@ -1,5 +1,6 @@
 #include "../common/widget_test_support.h"
 #include "../core/network_fixture.h"
+#include "editor_test_support.h"
 
 #include "common/project_window.h"
 #include "common/widgets.h"
@@ -20,39 +21,23 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 
 using namespace tramola;
+using tramola::testing::FakeProjectWindow;
 using tramola::testing::FakePrompts;
 using tramola::testing::make_network_project;
 using tramola::testing::stop_keys;
 using tramola::testing::type_text;
+using tramola::testing::when_modal;
 
 namespace {
-
-// The editor's parent: counts how often the project was marked modified.
-class FakeWindow : public QWidget, public ProjectWindow {
-public:
-    explicit FakeWindow(TramolaProject& p) : project(p) {}
-    TramolaProject& project;
-    int modified_calls = 0;
-
-    TramolaProject& window_project() override { return project; }
-    HistoryManager* window_history() override { return nullptr; }
-    void set_modified(bool modified) override { modified_calls += modified ? 1 : 0; }
-    void refresh_timetable_grid() override {}
-    void refresh_pages() override {}
-    ContentPage current_page() const override { return ContentPage::Grid; }
-    QString current_diagram_id() const override { return QString(); }
-};
 
 struct Editor {
     explicit Editor(TramolaProject p = make_network_project())
         : project(std::move(p)), window(project), dialog(&window, project) {}
     TramolaProject project;
-    FakeWindow window;
+    FakeProjectWindow window;
     LineStationEditorDialog dialog;
 };
 
@@ -78,17 +63,6 @@ void replace_text(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     type_text(field, text);
-}
-
-// Runs `fill` on the modal dialog of type D as soon as `open` has shown it.
-template <class D>
-void with_modal(const std::function<void()>& open, std::function<void(D&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        fill(*dialog);
-    });
-    open();
 }
 
 const LineStation& entry(const TramolaProject& p, const char* line, int row) {
@@ -313,53 +287,53 @@ TEST(LineStationEditorTest, DeletingTheLastLineShowsThePlaceholder) {
 TEST(LineStationEditorTest, AddingDialogsMakeTheRecords) {
     FakePrompts prompts;
     Editor e;
-    with_modal<AddLineDialog>([&] { e.dialog._on_add_line(); },
-                              [](AddLineDialog& d) {
-                                  type_text(d.id_edit(), QStringLiteral(" L3 "));
-                                  type_text(d.name_edit(), QStringLiteral("新線"));
-                                  d.add_button()->click();
-                              });
+    when_modal<AddLineDialog>([](AddLineDialog* d) {
+        type_text(d->id_edit(), QStringLiteral(" L3 "));
+        type_text(d->name_edit(), QStringLiteral("新線"));
+        d->add_button()->click();
+    });
+    e.dialog._on_add_line();
     EXPECT_EQ(e.project.lines_order, QStringList({"L1", "L2", "L3"}));
     EXPECT_EQ(e.dialog.current_line_id(), "L3");
     EXPECT_EQ(e.dialog.line_list()->currentRow(), 2);
     EXPECT_EQ(e.dialog.station_stack()->currentIndex(), 1); // the empty-line placeholder
 
-    with_modal<AddStationDialog>([&] { e.dialog._on_add_station(); },
-                                 [](AddStationDialog& d) {
-                                     type_text(d.id_edit(), QStringLiteral("G"));
-                                     type_text(d.name_edit(), QStringLiteral("G駅"));
-                                     d.add_button()->click();
-                                 });
+    when_modal<AddStationDialog>([](AddStationDialog* d) {
+        type_text(d->id_edit(), QStringLiteral("G"));
+        type_text(d->name_edit(), QStringLiteral("G駅"));
+        d->add_button()->click();
+    });
+    e.dialog._on_add_station();
     EXPECT_EQ(entry(e.project, "L3", 0).outbound_main_track, "1");
     EXPECT_EQ(entry(e.project, "L3", 0).inbound_main_track, "2");
     EXPECT_EQ(e.dialog.station_id_edit()->text(), "G");
 
-    with_modal<AddTrackDialog>([&] { e.dialog._on_add_track(); },
-                               [](AddTrackDialog& d) {
-                                   type_text(d.id_edit(), QStringLiteral("3"));
-                                   d.add_button()->click();
-                               });
+    when_modal<AddTrackDialog>([](AddTrackDialog* d) {
+        type_text(d->id_edit(), QStringLiteral("3"));
+        d->add_button()->click();
+    });
+    e.dialog._on_add_track();
     EXPECT_EQ(texts(e.dialog.track_list()), QStringList({"1番", "2番", "3"}));
     EXPECT_TRUE(e.dialog.track_list()->selectedItems().isEmpty());
     EXPECT_EQ(entry(e.project, "L3", 0).inbound_main_track, "2");
 
     select_row(e.dialog.track_list(), 2);
-    with_modal<EditTrackDialog>([&] { e.dialog._on_edit_track(); },
-                                [](EditTrackDialog& d) {
-                                    replace_text(d.name_edit(), QStringLiteral(" 3番 "));
-                                    d.ok_button()->click();
-                                });
+    when_modal<EditTrackDialog>([](EditTrackDialog* d) {
+        replace_text(d->name_edit(), QStringLiteral(" 3番 "));
+        d->ok_button()->click();
+    });
+    e.dialog._on_edit_track();
     EXPECT_EQ(e.project.stations.at("G").tracks.at("3").track_name, "3番");
     EXPECT_EQ(e.dialog.track_list()->currentRow(), 2);
 
     // C is listed by L2; adding it to L2 (through L1) is refused after the dialog.
     select_row(e.dialog.line_list(), 1);
-    with_modal<AddStationDialog>([&] { e.dialog._on_add_station(); },
-                                 [](AddStationDialog& d) {
-                                     d.existing_radio()->setChecked(true);
-                                     d.station_combo()->setCurrentIndex(2); // C
-                                     d.add_button()->click();
-                                 });
+    when_modal<AddStationDialog>([](AddStationDialog* d) {
+        d->existing_radio()->setChecked(true);
+        d->station_combo()->setCurrentIndex(2); // C
+        d->add_button()->click();
+    });
+    e.dialog._on_add_station();
     ASSERT_EQ(prompts.of_kind("warning").size(), 1);
     EXPECT_EQ(prompts.of_kind("warning")[0].text, "選択された駅は編集中の路線に登録済みです。");
     EXPECT_EQ(e.project.lines.at("L2").station_list.size(), 3);
