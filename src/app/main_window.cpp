@@ -4,8 +4,11 @@
 #include "dialogs/network/line_station_editor.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/train_type_editor.h"
+#include "dialogs/operations/vehicle_operation_editor.h"
+#include "timeline/operations_page.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
+#include "timetable/pickers/operation_picker.h"
 
 #include "common/gui_utils.h"
 #include "common/prompts.h"
@@ -115,6 +118,13 @@ MainWindow::MainWindow(TramolaProject project_, std::optional<QString> filepath_
         restoreState(state);
 
     _init_menu_bar();
+    // The grid's operation popup opens the editor over the grid; the editor marks the project
+    // modified on the grid's window itself.
+    OperationPickerDialog::set_operation_editor_opener(
+        [](QWidget* parent, TramolaProject& edited, const QString& diagram_id) {
+            VehicleOperationEditorDialog dialog(parent, edited, diagram_id);
+            dialog.exec();
+        });
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
@@ -266,9 +276,13 @@ QWidget* MainWindow::_build_graph_page() {
     return diagram_page;
 }
 
-// Content page 2: the operations page fills this.
-QWidget* MainWindow::_build_operations_page() {
-    return new QWidget(this);
+// Content page 2: the operation tiles beside the timeline.
+OperationsPage* MainWindow::_build_operations_page() {
+    auto* page = new OperationsPage(&project, &app_settings, this);
+    page->set_history_manager(history_manager);
+    connect(page, &OperationsPage::operationEditorRequested, this,
+            &MainWindow::_open_operation_editor);
+    return page;
 }
 
 void MainWindow::_populate_route_list() {
@@ -411,7 +425,17 @@ void MainWindow::_update_diagram_view() {
     diagram_page->update_diagram_view(project, target.route_id, target.diagram_id);
 }
 
-void MainWindow::_update_operations_page() {}
+void MainWindow::_update_operations_page() {
+    operations_page->_update_op_group_combo(_current_grid_target().diagram_id);
+    operations_page->align_ruler();
+}
+
+void MainWindow::_open_operation_editor(const QString& diagram_id, const OptString& group_id,
+                                        const OptString& op_id) {
+    VehicleOperationEditorDialog dialog(this, project, diagram_id, group_id, op_id);
+    dialog.exec();
+    operations_page->_update_op_group_combo(_current_grid_target().diagram_id);
+}
 
 void MainWindow::refresh_timetable_grid() {
     _update_timetable_grid(_current_grid_target());

@@ -26,6 +26,7 @@ class QTabBar;
 namespace tramola {
 
 class DiagramPage;
+class OperationsPage;
 class TimetableModel;
 class TimetableView;
 
@@ -64,7 +65,7 @@ public:
     QStackedWidget* timetable_content_stack = nullptr; // 0 = grid, 1 = graph, 2 = operations
     QWidget* grid_page = nullptr;
     QWidget* graph_page = nullptr;
-    QWidget* operations_page = nullptr;
+    OperationsPage* operations_page = nullptr;
     DiagramPage* diagram_page = nullptr;
     TimetableModel* timetable_model = nullptr;
     TimetableView* timetable_view = nullptr;
@@ -162,7 +163,7 @@ private:
     // The pages that the grid, the train graph and the operations page fill in.
     QWidget* _build_grid_page();
     QWidget* _build_graph_page();
-    QWidget* _build_operations_page();
+    OperationsPage* _build_operations_page();
 
     // Per-page hooks of the central refresh and of the commands.
     void _update_timetable_grid(const GridTarget& target);
@@ -172,6 +173,9 @@ private:
     bool _graph_shows_selected_route() const;
     void _update_diagram_view();
     void _update_operations_page();
+    // Runs the vehicle operation editor, then refills only the operations page.
+    void _open_operation_editor(const QString& diagram_id, const OptString& group_id = std::nullopt,
+                                const OptString& op_id = std::nullopt);
     // After a load replaced the project: the pages re-read it.
     void _on_project_replaced();
     void _apply_edit_options_to_grid();

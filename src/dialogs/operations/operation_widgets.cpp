@@ -1,0 +1,201 @@
+#include "dialogs/operations/operation_widgets.h"
+
+#include "dialogs/operations/vehicle_operation_editor.h"
+
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QIODevice>
+#include <QMimeData>
+
+namespace tramola {
+
+namespace {
+
+const QString NO_TIME = QStringLiteral("--");
+
+// A run of digits (any script) within [0, max]; nullopt otherwise.
+std::optional<int> box_number(const QString& text, int max) {
+    if (text.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        const int digit = c.digitValue();
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 10 + digit;
+        if (value > max)
+            return std::nullopt;
+    }
+    return value;
+}
+
+QString without_suffix(QString text, const QString& suffix) {
+    text = text.trimmed();
+    if (text.endsWith(suffix))
+        text.chop(suffix.size());
+    return text.trimmed();
+}
+
+QValidator::State validate_box(const QString& input, const QString& suffix, int max) {
+    const QString text = without_suffix(input, suffix);
+    if (text == NO_TIME)
+        return QValidator::Acceptable;
+    if (text.isEmpty() || text == QStringLiteral("-"))
+        return QValidator::Intermediate;
+    return box_number(text, max) ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+bool has_operation_id(const QMimeData* data) {
+    return data && data->hasFormat(QString::fromLatin1(OPERATION_ID_MIME));
+}
+
+QString operation_id_of(const QMimeData* data) {
+    QByteArray bytes = data->data(QString::fromLatin1(OPERATION_ID_MIME));
+    QDataStream stream(&bytes, QIODevice::ReadOnly);
+    QString id;
+    stream >> id;
+    return stream.status() == QDataStream::Ok ? id : QString();
+}
+
+} // namespace
+
+int depot_box_value(QString text, const QString& suffix) {
+    text = without_suffix(text, suffix);
+    if (text == NO_TIME || text.isEmpty())
+        return -1;
+    return box_number(text, 1000).value_or(-1);
+}
+
+OperationHourSpinBox::OperationHourSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(-1, 99);
+    setSuffix(QStringLiteral("時"));
+}
+
+QString OperationHourSpinBox::textFromValue(int value) const {
+    return value < 0 ? NO_TIME : QString::number(value);
+}
+
+int OperationHourSpinBox::valueFromText(const QString& text) const {
+    return depot_box_value(text, suffix());
+}
+
+QValidator::State OperationHourSpinBox::validate(QString& input, int&) const {
+    return validate_box(input, suffix(), maximum());
+}
+
+OperationMinuteSpinBox::OperationMinuteSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(-1, 60);
+    setSuffix(QStringLiteral("分"));
+}
+
+QString OperationMinuteSpinBox::textFromValue(int value) const {
+    if (value < 0)
+        return NO_TIME;
+    if (value > 59)
+        return QStringLiteral("00");
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+int OperationMinuteSpinBox::valueFromText(const QString& text) const {
+    return depot_box_value(text, suffix());
+}
+
+QValidator::State OperationMinuteSpinBox::validate(QString& input, int&) const {
+    return validate_box(input, suffix(), maximum());
+}
+
+// ---------------------------------------------------------------------------------------
+
+OperationListWidget::OperationListWidget(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+QMimeData* OperationListWidget::mimeData(const QList<QListWidgetItem*>& items) const {
+    QMimeData* data = QListWidget::mimeData(items);
+    if (!data || items.isEmpty())
+        return data;
+    const QString id = items.first()->data(Qt::UserRole).toString();
+    if (!id.isEmpty()) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << id;
+        data->setData(QString::fromLatin1(OPERATION_ID_MIME), bytes);
+    }
+    return data;
+}
+
+void OperationListWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QListWidget::dragEnterEvent(event);
+}
+
+void OperationListWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QListWidget::dragMoveEvent(event);
+}
+
+void OperationListWidget::dropEvent(QDropEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QListWidget::dropEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+
+OperationGroupListWidget::OperationGroupListWidget(VehicleOperationEditorDialog* parent_dialog,
+                                                   QWidget* parent)
+    : QListWidget(parent), dialog(parent_dialog) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void OperationGroupListWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (has_operation_id(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListWidget::dragEnterEvent(event);
+}
+
+void OperationGroupListWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (has_operation_id(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListWidget::dragMoveEvent(event);
+}
+
+void OperationGroupListWidget::dropEvent(QDropEvent* event) {
+    if (!has_operation_id(event->mimeData())) {
+        QListWidget::dropEvent(event);
+        return;
+    }
+    const QString op_id = operation_id_of(event->mimeData());
+    const QListWidgetItem* target = itemAt(event->position().toPoint());
+    // A copy, so that the operation list keeps its rows; they follow the data below.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (target && !op_id.isEmpty() && dialog)
+        dialog->_move_operation_to_group(op_id, target->data(Qt::UserRole).toString());
+}
+
+} // namespace tramola

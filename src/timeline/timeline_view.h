@@ -1,0 +1,40 @@
+#pragma once
+
+#include "timeline/timeline_scene.h"
+
+#include <QGraphicsView>
+
+namespace tramola {
+
+// The chart of the operations page. Its horizontal scroll bar is always shown, so the tile
+// list beside it can keep a bottom margin of the bar's height.
+class TimelineView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit TimelineView(QWidget* parent = nullptr);
+
+    // Hides QGraphicsView::scene(): the same object, with its own type.
+    TimelineScene* scene() const { return scene_; }
+    void update_timeline(TramolaProject* project, const OptString& diagram_id,
+                         const OptString& operation_group_id) {
+        scene_->update_timeline(project, diagram_id, operation_group_id);
+    }
+
+private:
+    TimelineScene* scene_;
+};
+
+// The hour ruler above the chart; it has no scroll bars and follows the chart's.
+class TimelineHeaderView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit TimelineHeaderView(QWidget* parent = nullptr);
+
+    TimelineHeaderScene* scene() const { return scene_; }
+    void update_header(int right_margin = 0) { scene_->update_header(right_margin); }
+
+private:
+    TimelineHeaderScene* scene_;
+};
+
+} // namespace tramola
