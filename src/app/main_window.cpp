@@ -2,13 +2,12 @@
 
 #include "diagram/diagram_page.h"
 #include "dialogs/network/line_station_editor.h"
+#include "dialogs/operations/vehicle_operation_editor.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/train_type_editor.h"
-#include "dialogs/operations/vehicle_operation_editor.h"
 #include "timeline/operations_page.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
-#include "timetable/pickers/operation_picker.h"
 
 #include "common/gui_utils.h"
 #include "common/prompts.h"
@@ -74,10 +73,10 @@ QPushButton* make_editor_button(const QString& text, const QString& icon, QWidge
     return button;
 }
 
-QPushButton* make_link_button(const QString& text, QWidget* parent) {
+QPushButton* new_link_button(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
+    make_link_button(button);
     button->setFixedWidth(60);
-    button->setStyleSheet(link_button_style(14));
     return button;
 }
 
@@ -118,13 +117,6 @@ MainWindow::MainWindow(TramolaProject project_, std::optional<QString> filepath_
         restoreState(state);
 
     _init_menu_bar();
-    // The grid's operation popup opens the editor over the grid; the editor marks the project
-    // modified on the grid's window itself.
-    OperationPickerDialog::set_operation_editor_opener(
-        [](QWidget* parent, TramolaProject& edited, const QString& diagram_id) {
-            VehicleOperationEditorDialog dialog(parent, edited, diagram_id);
-            dialog.exec();
-        });
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
@@ -177,14 +169,14 @@ QWidget* MainWindow::_build_sidebar() {
     column->addWidget(types_button);
 
     route_list_widget = make_sidebar_list(sidebar);
-    auto* edit_routes = make_link_button(QStringLiteral("編集"), sidebar);
+    auto* edit_routes = new_link_button(QStringLiteral("編集"), sidebar);
     connect(edit_routes, &QPushButton::clicked, this, &MainWindow::_on_edit_routes);
     column->addLayout(make_sidebar_section(QStringLiteral("運行系統"), edit_routes,
                                            route_list_widget, 5, sidebar),
                       1);
 
     diagram_list_widget = make_sidebar_list(sidebar);
-    auto* edit_diagrams = make_link_button(QStringLiteral("編集"), sidebar);
+    auto* edit_diagrams = new_link_button(QStringLiteral("編集"), sidebar);
     connect(edit_diagrams, &QPushButton::clicked, this, &MainWindow::_on_edit_diagrams);
     column->addLayout(make_sidebar_section(QStringLiteral("ダイヤ"), edit_diagrams,
                                            diagram_list_widget, 10, sidebar),
@@ -257,6 +249,10 @@ QWidget* MainWindow::_build_grid_page() {
     timetable_model = new TimetableModel(&project, history_manager, this);
     timetable_view = new TimetableView(page);
     timetable_view->setModel(timetable_model);
+    timetable_view->actions.open_operation_editor = [this](QWidget* parent,
+                                                           const QString& diagram_id) {
+        _run_operation_editor(parent, diagram_id);
+    };
     column->addWidget(timetable_view, 1);
     connect(timetable_model, &TimetableModel::trainsReordered, this,
             [this] { set_modified(true); });
@@ -340,9 +336,13 @@ GridTarget MainWindow::_current_grid_target() const {
     GridTarget target;
     target.route_id = current_id(route_list_widget);
     target.diagram_id = current_id(diagram_list_widget);
-    target.direction = QString::fromLatin1(
-        direction_tab_bar->currentIndex() == 1 ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
+    target.direction =
+        QString::fromLatin1(current_tab() == Tab::Inbound ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
     return target;
+}
+
+MainWindow::Tab MainWindow::current_tab() const {
+    return static_cast<Tab>(direction_tab_bar->currentIndex());
 }
 
 void MainWindow::_on_timetable_settings_changed() {
@@ -350,26 +350,26 @@ void MainWindow::_on_timetable_settings_changed() {
     if (timetable_view)
         timetable_view->commit_open_editor();
     const bool incomplete = project.routes.empty() || project.diagrams.empty();
-    right_stack->setCurrentIndex(incomplete ? 1 : 0);
+    right_stack->setCurrentIndex(int(incomplete ? RightPage::Placeholder : RightPage::Timetable));
 
-    const int tab = direction_tab_bar->currentIndex();
-    if (tab == 2) {
-        timetable_content_stack->setCurrentIndex(1);
+    const Tab tab = current_tab();
+    if (tab == Tab::Graph) {
+        timetable_content_stack->setCurrentIndex(int(ContentPage::Graph));
         _update_diagram_line_combo();
         route_list_widget->setEnabled(_graph_shows_selected_route());
-    } else if (tab == 3) {
-        timetable_content_stack->setCurrentIndex(2);
+    } else if (tab == Tab::Operations) {
+        timetable_content_stack->setCurrentIndex(int(ContentPage::Operations));
         route_list_widget->setEnabled(false);
     } else {
-        timetable_content_stack->setCurrentIndex(0);
+        timetable_content_stack->setCurrentIndex(int(ContentPage::Grid));
         route_list_widget->setEnabled(true);
     }
 
     _update_timetable_grid(_current_grid_target());
 
-    if (tab == 2)
+    if (tab == Tab::Graph)
         _update_diagram_view();
-    else if (tab == 3)
+    else if (tab == Tab::Operations)
         _update_operations_page();
 }
 
@@ -479,6 +479,13 @@ bool MainWindow::_run_route_editor(const OptString& initial_route_id) {
 
 bool MainWindow::_run_diagram_editor(const OptString&) {
     return false;
+}
+
+// The link "運用の追加・編集" of the grid's operation popup: the editor over the grid (its parent),
+// no group or operation chosen; it marks the project modified on the grid's window itself.
+void MainWindow::_run_operation_editor(QWidget* parent, const QString& diagram_id) {
+    VehicleOperationEditorDialog dialog(parent, project, diagram_id);
+    dialog.exec();
 }
 
 } // namespace tramola

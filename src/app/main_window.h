@@ -44,6 +44,11 @@ class MainWindow : public QMainWindow, public ProjectWindow {
     Q_OBJECT
 
 public:
+    // The tabs of direction_tab_bar, and the pages of right_stack (the content pages are
+    // ContentPage, common/project_window.h).
+    enum class Tab { Outbound = 0, Inbound = 1, Graph = 2, Operations = 3 };
+    enum class RightPage { Timetable = 0, Placeholder = 1 };
+
     explicit MainWindow(TramolaProject project, std::optional<QString> filepath = std::nullopt,
                         QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -58,11 +63,11 @@ public:
     // Frame
     QListWidget* route_list_widget = nullptr;
     QListWidget* diagram_list_widget = nullptr;
-    QStackedWidget* right_stack = nullptr; // 0 = timetable_page, 1 = placeholder_page
+    QStackedWidget* right_stack = nullptr; // RightPage
     QWidget* timetable_page = nullptr;
     QWidget* placeholder_page = nullptr;
     QTabBar* direction_tab_bar = nullptr;
-    QStackedWidget* timetable_content_stack = nullptr; // 0 = grid, 1 = graph, 2 = operations
+    QStackedWidget* timetable_content_stack = nullptr; // ContentPage
     QWidget* grid_page = nullptr;
     QWidget* graph_page = nullptr;
     OperationsPage* operations_page = nullptr;
@@ -109,6 +114,7 @@ public:
     void _on_timetable_settings_changed();
     // Route, diagram and direction from the sidebar's current entries and the current tab.
     GridTarget _current_grid_target() const;
+    Tab current_tab() const;
 
     // Editor openers
     void _on_edit_lines_stations();
@@ -185,6 +191,7 @@ private:
     bool _run_train_type_editor();
     bool _run_route_editor(const OptString& initial_route_id);
     bool _run_diagram_editor(const OptString& initial_diagram_id);
+    void _run_operation_editor(QWidget* parent, const QString& diagram_id);
 
     // What follows an undo or redo: `replayed` is the history manager's result.
     void _after_replay(bool replayed);

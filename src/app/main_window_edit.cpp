@@ -113,7 +113,7 @@ void MainWindow::_after_replay(bool replayed) {
     if (replayed) {
         // The grid and the timeline refresh themselves through undone and redone.
         set_modified(true);
-        if (direction_tab_bar->currentIndex() == 2)
+        if (current_tab() == Tab::Graph)
             _update_diagram_view();
     } else if (history_manager->last_replay_was_partial()) {
         // Events replayed before the failure changed the project: show and keep that.

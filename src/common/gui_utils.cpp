@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPushButton>
 
 namespace tramola {
 
@@ -16,6 +17,11 @@ bool is_hex_color(const QString& text) {
             return false;
     }
     return true;
+}
+
+QColor hex_color(const QString& text, const char* fallback) {
+    return is_hex_color(text) ? QColor::fromRgb(QStringView(text).mid(1).toUInt(nullptr, 16))
+                              : QColor(QLatin1String(fallback));
 }
 
 QPixmap create_color_square_pixmap(const QString& color_hex, int size) {
@@ -36,6 +42,15 @@ QString link_button_style(int font_px) {
     return QStringLiteral("QPushButton { border: none; background: transparent;"
                           " text-decoration: underline; font-size: %1px; }")
         .arg(font_px);
+}
+
+void make_link_button(QPushButton* button, const QString& color, int font_px) {
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QString css = link_button_style(font_px);
+    if (!color.isEmpty())
+        css += QStringLiteral(" QPushButton { color: %1; }").arg(color);
+    button->setStyleSheet(css);
 }
 
 QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style) {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPen>
 #include <QPixmap>
 #include <QString>
 
+class QPushButton;
+
 namespace tramola {
 
 // True for a hash sign and six hexadecimal digits, the only colour form read from files.
 bool is_hex_color(const QString& text);
+// The colour of a "#rrggbb" text, or `fallback` for any other text.
+QColor hex_color(const QString& text, const char* fallback);
 
 // The pen of a train type's line: "thin", "normal" and "bold" draw 1, 2 and 3 px, "solid",
 // "dashed" and "dotted" the matching style; other values draw 2 px and solid, and a colour
@@ -24,5 +29,7 @@ QIcon asset_icon(const QString& name, bool mirror_horizontally = false,
 
 // Style sheet of a borderless, underlined link-style button on a transparent background.
 QString link_button_style(int font_px = 14);
+// Makes a button a link: flat, that style, the pointing hand; in `color` when given.
+void make_link_button(QPushButton* button, const QString& color = QString(), int font_px = 14);
 
 } // namespace tramola

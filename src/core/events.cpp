@@ -1,5 +1,7 @@
 #include "events.h"
 
+#include "records.h"
+
 #include <algorithm>
 
 namespace tramola {
@@ -60,12 +62,7 @@ void add_diagram_id(const TramolaProject& project, MasterTrain& master, const QS
     if (master._diagram_ids.contains(diagram_id))
         return;
     master._diagram_ids.append(diagram_id);
-    auto position = [&](const QString& id) {
-        const qsizetype i = project.diagrams_order.indexOf(id);
-        return i < 0 ? qsizetype(999) : i;
-    };
-    std::stable_sort(master._diagram_ids.begin(), master._diagram_ids.end(),
-                     [&](const QString& a, const QString& b) { return position(a) < position(b); });
+    sort_by_diagram_order(project, master._diagram_ids);
 }
 
 void drop_stops_at(MasterTrain& master, const OptInt& stop_idx) {

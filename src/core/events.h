@@ -31,6 +31,29 @@ private:
     QByteArray utf8_;
 };
 
+// What an event touches, so that each view refreshes only what it shows.
+struct EventScope {
+    enum class Kind {
+        Train,      // one train's records: route_id, direction, train_id
+        TrainOrder, // as Train, and the train enters, leaves or moves in an order list
+        Stablings,  // the temporary stablings of one operation: diagram_id, operation_id
+    };
+    Kind kind = Kind::Train;
+    QString route_id;
+    QString direction;
+    QString train_id;
+    // The diagram of the change; empty for changes of a train's master record, which every
+    // diagram shares, and for a train's removal from all its diagrams.
+    QString diagram_id;
+    QString operation_id;
+
+    bool is_train() const { return kind != Kind::Stablings; }
+    // A train change on this route and direction ("inbound" or any other value).
+    bool touches_trains_of(const QString& route, const QString& dir) const {
+        return is_train() && route_id == route && is_inbound(direction) == is_inbound(dir);
+    }
+};
+
 // The interface the history manager replays: train events and temporary-stabling events
 // alike. The checks throw HistoryExecutionError; anything else thrown is a general failure.
 class HistoryEvent {
@@ -41,6 +64,9 @@ public:
     virtual void validate_redo(TramolaProject& project);
     virtual void undo(TramolaProject& project) = 0;
     virtual void redo(TramolaProject& project) = 0;
+    // What the event touches; the default (a train change with no route) touches nothing a
+    // view shows.
+    virtual EventScope scope() const { return {}; }
 
 protected:
     HistoryEvent() = default;
@@ -66,6 +92,9 @@ public:
     // train_key() + "_order".
     QString order_key() const;
 
+    // A change of this train's records in `diagram_id` (empty: its master record).
+    EventScope scope() const override { return train_scope(); }
+
     // Check R: route_id is a key of the project's routes.
     void _validate_route(const TramolaProject& project, bool for_undo) const;
     // Check D for the diagram_id member of the events that have one.
@@ -79,6 +108,10 @@ public:
                         bool for_undo) const;
 
 protected:
+    EventScope train_scope(const QString& diagram_id = QString(),
+                           EventScope::Kind kind = EventScope::Kind::Train) const {
+        return {kind, route_id, direction, train_id, diagram_id, QString()};
+    }
     // Transient lookups; nullptr when missing. Valid until the maps change.
     Route* _route(TramolaProject& project) const;
     MasterTrain* _master(TramolaProject& project) const;
@@ -95,6 +128,9 @@ public:
     AddTrainEvent(QString route_id, QString direction, QString train_id, QString diagram_id,
                   int index, DiagramTrain d_train, MasterTrain m_train);
     QString diagram_id;
+    EventScope scope() const override {
+        return train_scope(diagram_id, EventScope::Kind::TrainOrder);
+    }
     int index;
     DiagramTrain d_train;
     MasterTrain m_train;
@@ -111,6 +147,9 @@ public:
                      DiagramTrainsByDiagram d_trains_by_diagram, MasterTrain m_train);
     DiagramTrainsByDiagram d_trains_by_diagram;
     MasterTrain m_train;
+    EventScope scope() const override {
+        return train_scope(QString(), EventScope::Kind::TrainOrder);
+    }
 
     void validate_undo(TramolaProject& project) override;
     void validate_redo(TramolaProject& project) override;
@@ -123,6 +162,9 @@ public:
     ReorderTrainsEvent(QString route_id, QString direction, QString train_id, QString diagram_id,
                        int old_index, int new_index, QStringList converted_train_ids = {});
     QString diagram_id;
+    EventScope scope() const override {
+        return train_scope(diagram_id, EventScope::Kind::TrainOrder);
+    }
     int old_index;
     int new_index;
     QStringList converted_train_ids;
@@ -141,6 +183,9 @@ public:
     TrainDiagramMembershipEvent(QString route_id, QString direction, QString train_id,
                                 QString diagram_id, int index, DiagramTrain d_train);
     QString diagram_id;
+    EventScope scope() const override {
+        return train_scope(diagram_id, EventScope::Kind::TrainOrder);
+    }
     int index;
     DiagramTrain d_train;
 
@@ -172,6 +217,7 @@ public:
     TrainOperationListEvent(QString route_id, QString direction, QString train_id,
                             QString diagram_id, int index, OperationAssignment operation);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     int index;
     OperationAssignment operation;
 
@@ -203,6 +249,7 @@ public:
                               QString diagram_id, QList<OperationAssignment> old_operations,
                               QList<OperationAssignment> new_operations);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     QList<OperationAssignment> old_operations;
     QList<OperationAssignment> new_operations;
 
@@ -217,6 +264,7 @@ public:
     ChangeTrainCarCountEvent(QString route_id, QString direction, QString train_id,
                              QString diagram_id, OptInt old_value, OptInt new_value);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     OptInt old_value;
     OptInt new_value;
 
@@ -231,6 +279,7 @@ public:
     ChangeTrainDestinationEvent(QString route_id, QString direction, QString train_id,
                                 QString diagram_id, OptString old_value, OptString new_value);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     OptString old_value;
     OptString new_value;
 
@@ -346,6 +395,7 @@ public:
     SubsequentTrainListEvent(QString route_id, QString direction, QString train_id,
                              QString diagram_id, int index, SubsequentTrainLink subsequent_train);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     int index;
     SubsequentTrainLink subsequent_train;
 
@@ -377,6 +427,7 @@ public:
                                QString diagram_id, QList<SubsequentTrainLink> old_subsequent_trains,
                                QList<SubsequentTrainLink> new_subsequent_trains);
     QString diagram_id;
+    EventScope scope() const override { return train_scope(diagram_id); }
     QList<SubsequentTrainLink> old_subsequent_trains;
     QList<SubsequentTrainLink> new_subsequent_trains;
 
@@ -396,6 +447,9 @@ public:
 
     QString diagram_id;
     QString operation_id;
+    EventScope scope() const override {
+        return {EventScope::Kind::Stablings, {}, {}, {}, diagram_id, operation_id};
+    }
 
     // Check D, then check O; both run before undo and before redo.
     void validate_undo(TramolaProject& project) override;

@@ -1,7 +1,10 @@
 #include "time_text.h"
 
+#include "integer_text.h"
+
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 
 namespace tramola {
@@ -53,30 +56,8 @@ QString time_to_hhmm(const QString& text) {
 
 namespace {
 
-// A whole number with optional surrounding blanks and sign; decimal digits of any script.
-// Values beyond a billion are refused, which keeps every sum below within 64 bits.
-std::optional<long long> read_integer(QStringView field) {
-    field = field.trimmed();
-    bool negative = false;
-    if (!field.isEmpty() &&
-        (field.front() == QLatin1Char('+') || field.front() == QLatin1Char('-'))) {
-        negative = field.front() == QLatin1Char('-');
-        field = field.mid(1);
-    }
-    if (field.isEmpty())
-        return std::nullopt;
-    long long value = 0;
-    for (const QChar c : field) {
-        const char16_t u = c.unicode();
-        const int d = u >= u'0' && u <= u'9' ? int(u - u'0') : (c.isDigit() ? c.digitValue() : -1);
-        if (d < 0)
-            return std::nullopt;
-        value = value * 10 + d;
-        if (value > 1'000'000'000LL)
-            return std::nullopt;
-    }
-    return negative ? -value : value;
-}
+// Fields beyond a billion are refused, which keeps every sum below within 64 bits.
+constexpr qint64 FIELD_LIMIT = 1'000'000'000;
 
 // ASCII digits only, at most a few of them (longer runs are out of range anyway).
 std::optional<int> read_entry_field(QStringView field) {
@@ -93,19 +74,31 @@ std::optional<int> read_entry_field(QStringView field) {
 
 } // namespace
 
-std::optional<int> time_fields_to_seconds(const QString& text) {
-    // Read on every repaint of a time cell: no allocation.
-    const qsizetype first = text.indexOf(QLatin1Char(':'));
-    const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char(':'), first + 1);
-    if (second < 0 || text.indexOf(QLatin1Char(':'), second + 1) >= 0)
+std::optional<int> time_fields_to_seconds(QStringView text, TimeFields shape) {
+    // Read on every repaint of a time cell and every redraw of the graph: no allocation.
+    qsizetype colons[2] = {-1, -1};
+    int count = 0;
+    for (qsizetype i = text.indexOf(u':'); i >= 0 && count < 2; i = text.indexOf(u':', i + 1))
+        colons[count++] = i;
+    if (count == 0)
         return std::nullopt;
-    const QStringView all(text);
-    const auto h = read_integer(all.left(first));
-    const auto m = read_integer(all.mid(first + 1, second - first - 1));
-    const auto s = read_integer(all.mid(second + 1));
+    const bool more = count == 2 && text.indexOf(u':', colons[1] + 1) >= 0;
+    if (shape == TimeFields::Exactly3 && (count < 2 || more))
+        return std::nullopt;
+    if (shape == TimeFields::TwoOrThree && more)
+        return std::nullopt;
+    const qsizetype minutes_end = count == 2 ? colons[1] : text.size();
+    const auto h = read_integer(text.first(colons[0]), FIELD_LIMIT);
+    const auto m =
+        read_integer(text.sliced(colons[0] + 1, minutes_end - colons[0] - 1), FIELD_LIMIT);
+    std::optional<qint64> s = 0;
+    if (count == 2) {
+        const qsizetype end = more ? text.indexOf(u':', colons[1] + 1) : text.size();
+        s = read_integer(text.sliced(colons[1] + 1, end - colons[1] - 1), FIELD_LIMIT);
+    }
     if (!h || !m || !s)
         return std::nullopt;
-    const long long total = *h * 3600 + *m * 60 + *s;
+    const qint64 total = *h * 3600 + *m * 60 + *s;
     if (total < INT_MIN || total > INT_MAX)
         return std::nullopt;
     return int(total);
@@ -157,11 +150,13 @@ std::optional<QString> parse_time_entry(const QString& text) {
         .arg(*s, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> shift_time_text(const std::optional<QString>& text, long long delta) {
-    const auto secs = time_fields_to_seconds(text);
+std::optional<QString> shift_time_text(const std::optional<QString>& text, long long delta,
+                                       TimeFields shape) {
+    const auto secs = time_fields_to_seconds(text, shape);
     if (!secs)
         return std::nullopt;
-    long long moved = *secs + delta;
+    // Clamped first, so that no delta overflows the sum.
+    long long moved = *secs + std::clamp<long long>(delta, -4LL * INT_MAX, 4LL * INT_MAX);
     if (moved < 0)
         moved = 0;
     if (moved > INT_MAX)

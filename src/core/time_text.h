@@ -1,38 +1,56 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 namespace tramola {
 
 // Times are stored as text "HH:MM:SS" (hours zero-padded to two digits, more when past 99)
-// and computed as seconds after 0:00 of the service day.
+// and computed as seconds after 0:00 of the service day. The readers below differ only in
+// how much they accept; each is named for it.
 
-// Seconds of a stored time text, or nullopt when the text is not of the form H+:MM:SS.
+// Strict: the stored form H+:MM:SS (ASCII digits, minutes and seconds 00..59); nullopt for
+// anything else.
 std::optional<int> time_to_seconds(const QString& text);
 // "HH:MM:SS" for a second count; negative counts are clamped to 00:00:00.
 QString seconds_to_time(int seconds);
 // "HH:MM" of a stored time text; an unreadable text is returned unchanged.
 QString time_to_hhmm(const QString& text);
 
-// Seconds of any text of exactly three colon-separated integers (hours, minutes, seconds;
-// each may carry surrounding blanks and a sign): hours * 3600 + minutes * 60 + seconds.
-// Anything else, and a result outside the int range, gives nullopt.
-std::optional<int> time_fields_to_seconds(const QString& text);
-inline std::optional<int> time_fields_to_seconds(const std::optional<QString>& text) {
-    return text ? time_fields_to_seconds(*text) : std::nullopt;
+// Lenient: colon-separated whole numbers read as hours, minutes and seconds, each field as
+// read_integer takes it (surrounding blanks, a sign, digits of any script; no range per
+// field), giving hours * 3600 + minutes * 60 + seconds. The shapes accepted:
+enum class TimeFields {
+    Exactly3,   // "H:M:S"
+    TwoOrThree, // "H:M" (seconds 0) or "H:M:S"
+    AtLeastTwo, // "H:M", "H:M:S", or more fields of which those after the third are not read
+};
+// nullopt for null or empty text, another shape, a field that is no whole number, and a
+// result outside the int range.
+std::optional<int> time_fields_to_seconds(QStringView text,
+                                          TimeFields shape = TimeFields::Exactly3);
+inline std::optional<int> time_fields_to_seconds(const QString& text,
+                                                 TimeFields shape = TimeFields::Exactly3) {
+    return time_fields_to_seconds(QStringView(text), shape);
+}
+inline std::optional<int> time_fields_to_seconds(const std::optional<QString>& text,
+                                                 TimeFields shape = TimeFields::Exactly3) {
+    return text ? time_fields_to_seconds(QStringView(*text), shape) : std::nullopt;
 }
 
-// What the user typed into a time cell, as "HH:MM:SS"; nullopt for empty or invalid text.
-// Full-width digits and colon count. Without colons, one or two digits are minutes after
-// 0:00, three or four H:MM / HH:MM, five or six H:MM:SS / HH:MM:SS; "H:M" and "H:M:S" give
-// the fields directly. Hours run 0..99, minutes and seconds 0..59.
+// Most lenient, for what the user types into a time cell: "HH:MM:SS", or nullopt for empty
+// or invalid text. Full-width digits and colon count. Without colons, one or two digits are
+// minutes after 0:00, three or four H:MM / HH:MM, five or six H:MM:SS / HH:MM:SS; "H:M" and
+// "H:M:S" give the fields directly. Hours run 0..99, minutes and seconds 0..59.
 std::optional<QString> parse_time_entry(const QString& text);
 
-// A stored time moved by `delta` seconds: nullopt for null or unreadable text (the caller
-// leaves such a time alone); results below 0:00 become 00:00:00.
-std::optional<QString> shift_time_text(const std::optional<QString>& text, long long delta);
+// A time moved by `delta` seconds, read with `shape`: nullopt for null or unreadable text
+// (the caller decides what such a time becomes); the result is kept within 00:00:00 and the
+// largest int second count, and written "HH:MM:SS".
+std::optional<QString> shift_time_text(const std::optional<QString>& text, long long delta,
+                                       TimeFields shape = TimeFields::Exactly3);
 
 // Floor division and modulo that stay correct for negative numerators.
 constexpr int floor_div(int a, int b) {

@@ -1,6 +1,7 @@
 #include "diagram/chart_rows.h"
 
 #include "common/gui_utils.h"
+#include "core/route_stops.h"
 
 #include <QStringView>
 
@@ -10,55 +11,33 @@ namespace tramola {
 
 namespace {
 
-// First position of a station in a line's station list, or -1.
-qsizetype station_position(const QList<LineStation>& list, const QString& station_id) {
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].station_id == station_id)
-            return i;
-    }
-    return -1;
-}
-
 ChartResult route_rows(const TramolaProject& project, const OptString& route_id, double scale_y) {
     ChartRows rows;
-    if (!route_id)
+    const Route* route = route_id ? project.route(*route_id) : nullptr;
+    if (!route)
         return rows;
-    const auto route_it = project.routes.find(*route_id);
-    if (route_it == project.routes.end())
-        return rows;
+    // The graph runs down the route as stored: the outbound walk.
+    const QList<StopConfig> positions =
+        route_stop_positions(project, *route, QString::fromLatin1(DIRECTION_OUTBOUND));
     qint64 accumulated = 0;
-    for (const LineSegment& segment : route_it->second.line_segments) {
-        const auto line_it = project.lines.find(segment.line_id);
-        if (line_it == project.lines.end())
-            continue;
-        const QList<LineStation>& list = line_it->second.station_list;
-        const qsizetype start = station_position(list, segment.start_station);
-        const qsizetype end = station_position(list, segment.end_station);
-        if (start < 0 || end < 0)
-            continue;
-        const OptInt start_abs = list[start].absolute_standard_running_time;
-        const OptInt end_abs = list[end].absolute_standard_running_time;
-        if (!start_abs || !end_abs)
+    OptInt start_abs;
+    for (const StopConfig& cfg : positions) {
+        const QList<LineStation>& list = project.line(cfg.line_id)->station_list;
+        const OptInt abs = list[cfg.line_index].absolute_standard_running_time;
+        if (!abs)
             return std::nullopt;
-        const qsizetype step = start <= end ? 1 : -1;
-        for (qsizetype i = start;; i += step) {
-            const LineStation& entry = list[i];
-            if (!entry.absolute_standard_running_time)
-                return std::nullopt;
-            const qint64 rel =
-                accumulated +
-                std::llabs(qint64(*entry.absolute_standard_running_time) - *start_abs);
-            ChartRow row;
-            row.station_id = entry.station_id;
-            row.station_name = chart_station_name(project, entry.station_id);
-            row.y = CHART_TOP + double(rel) * scale_y;
-            row.segment_id = segment.segment_id;
-            row.rel_time = rel;
-            rows.append(std::move(row));
-            if (i == end)
-                break;
-        }
-        accumulated += std::llabs(qint64(*end_abs) - *start_abs);
+        if (cfg.is_segment_start)
+            start_abs = abs;
+        const qint64 rel = accumulated + std::llabs(qint64(*abs) - *start_abs);
+        ChartRow row;
+        row.station_id = cfg.station_id;
+        row.station_name = chart_station_name(project, cfg.station_id);
+        row.y = CHART_TOP + double(rel) * scale_y;
+        row.segment_id = cfg.segment_id;
+        row.rel_time = rel;
+        rows.append(std::move(row));
+        if (cfg.is_segment_end)
+            accumulated = rel;
     }
     return rows;
 }
@@ -81,28 +60,6 @@ ChartResult line_rows(const TramolaProject& project, const QString& line_id, dou
     return rows;
 }
 
-// A whole decimal number with optional surrounding blanks and one leading sign.
-std::optional<qint64> read_time_part(QStringView part) {
-    part = part.trimmed();
-    bool negative = false;
-    if (!part.isEmpty() && (part.front() == u'+' || part.front() == u'-')) {
-        negative = part.front() == u'-';
-        part = part.mid(1);
-    }
-    if (part.isEmpty())
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : part) {
-        if (c.category() != QChar::Number_DecimalDigit)
-            return std::nullopt;
-        value = value * 10 + c.digitValue();
-        // Refuse what would overflow once turned into seconds.
-        if (value > 1'000'000'000'000LL)
-            return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
 const TrainType* find_train_type(const TramolaProject& project, const OptString& train_type_id) {
     if (!train_type_id || train_type_id->isEmpty())
         return nullptr;
@@ -122,65 +79,6 @@ ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarge
     if (target.is_route())
         return route_rows(project, route_id, scale_y);
     return line_rows(project, target.line_id, scale_y);
-}
-
-std::optional<qint64> chart_time_seconds(const OptString& text) {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    const QStringView view(*text);
-    // Every stop time passes here on each redraw: plain "H:MM:SS" in ASCII digits is read in
-    // one pass; anything else (blanks, signs, other digits, errors) takes the general way.
-    qint64 parts[3] = {0, 0, 0};
-    int count = 0;
-    qint64 value = 0;
-    int digits = 0;
-    bool plain = true;
-    for (const QChar c : view) {
-        if (c == u':') {
-            if (digits == 0) {
-                plain = false;
-                break;
-            }
-            parts[count++] = value;
-            value = 0;
-            digits = 0;
-            if (count == 3)
-                break;
-            continue;
-        }
-        const unsigned digit = unsigned(c.unicode()) - u'0';
-        if (digit > 9 || ++digits > 12) {
-            plain = false;
-            break;
-        }
-        value = value * 10 + digit;
-    }
-    if (plain && count < 3) {
-        if (digits == 0)
-            plain = false;
-        else
-            parts[count++] = value;
-    }
-    if (plain)
-        return count < 2 ? std::nullopt
-                         : std::optional<qint64>(parts[0] * 3600 + parts[1] * 60 + parts[2]);
-
-    const qsizetype first = view.indexOf(u':');
-    if (first < 0)
-        return std::nullopt;
-    const qsizetype second = view.indexOf(u':', first + 1);
-    const auto hours = read_time_part(view.first(first));
-    const auto minutes =
-        read_time_part(view.sliced(first + 1, (second < 0 ? view.size() : second) - first - 1));
-    std::optional<qint64> seconds = 0;
-    if (second >= 0) {
-        const qsizetype third = view.indexOf(u':', second + 1);
-        seconds =
-            read_time_part(view.sliced(second + 1, (third < 0 ? view.size() : third) - second - 1));
-    }
-    if (!hours || !minutes || !seconds)
-        return std::nullopt;
-    return *hours * 3600 + *minutes * 60 + *seconds;
 }
 
 QColor train_color(const TramolaProject& project, const OptString& train_type_id) {

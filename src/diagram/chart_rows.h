@@ -50,11 +50,6 @@ inline constexpr double CHART_TOP = 40.0;
 ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarget& target,
                                const OptString& route_id, double scale_y);
 
-// Seconds after 0:00 of a stop time as the chart reads it: "H:M[:S[:...]]", each part a
-// whole decimal number with optional blanks and sign, hours past 23 allowed. Null, empty or
-// unreadable text gives none.
-std::optional<qint64> chart_time_seconds(const OptString& text);
-
 // The pen and text colour of a train's type; a missing type, or a colour that is not
 // "#rrggbb", falls back to #333333. Unknown weights draw 2 px, unknown styles solid.
 QColor train_color(const TramolaProject& project, const OptString& train_type_id);

@@ -1,5 +1,7 @@
 #include "diagram/diagram_scene.h"
 
+#include "core/time_text.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
@@ -290,8 +292,9 @@ void DiagramScene::draw_route_trains(const TramolaProject& project, const ChartR
         stretches.start_train(train.stops.size());
         const QString* previous_segment = nullptr;
         for (const Stop& stop : train.stops) {
-            const auto arrival = chart_time_seconds(stop.arrival_time);
-            const auto departure = chart_time_seconds(stop.departure_time);
+            const auto arrival = time_fields_to_seconds(stop.arrival_time, TimeFields::AtLeastTwo);
+            const auto departure =
+                time_fields_to_seconds(stop.departure_time, TimeFields::AtLeastTwo);
             if (!arrival && !departure) {
                 stretches.end_stretch();
                 previous_segment = nullptr;
@@ -343,8 +346,10 @@ void DiagramScene::draw_line_trains(const TramolaProject& project, const ChartRo
                     stretches.end_stretch();
                     continue;
                 }
-                const auto arrival = chart_time_seconds(stop.arrival_time);
-                const auto departure = chart_time_seconds(stop.departure_time);
+                const auto arrival =
+                    time_fields_to_seconds(stop.arrival_time, TimeFields::AtLeastTwo);
+                const auto departure =
+                    time_fields_to_seconds(stop.departure_time, TimeFields::AtLeastTwo);
                 const auto row = row_y.constFind(stop.station_id);
                 if ((!arrival && !departure) || row == row_y.constEnd()) {
                     stretches.end_stretch();

@@ -1,6 +1,7 @@
 #include "timeline/timeline_scene.h"
 
 #include "core/history_manager.h"
+#include "core/records.h"
 
 #include <QFont>
 #include <QGraphicsLineItem>
@@ -22,10 +23,6 @@ const OperationGroup* find_group(const TramolaProject* project, const OptString&
         return nullptr;
     const auto group = diagram->operation_groups.find(*group_id);
     return group == diagram->operation_groups.end() ? nullptr : &group->second;
-}
-
-bool is_set(const OptString& text) {
-    return text && !text->isEmpty();
 }
 
 } // namespace

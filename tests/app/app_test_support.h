@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../common/widget_test_support.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "widget_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +12,7 @@
 
 namespace tramola::testing {
 
-inline QString fixture(const char* name) {
-    return QStringLiteral(TRAMOLA_FIXTURES "/") + QString::fromUtf8(name);
-}
-
-inline const QString kTitleSuffix = QStringLiteral(" - Tramola v26.09-1");
+inline const QString kTitleSuffix = QStringLiteral(" - ") + app_name_and_version();
 
 // A window started as the program starts it, on a path or on none.
 inline std::unique_ptr<MainWindow> start_window(const QString& path = QString()) {

@@ -226,7 +226,3 @@ TEST_F(WindowTest, EditOptionsPersistForLaterWindows) {
     EXPECT_TRUE(later->app_settings.load_adjust_later_enabled());
     EXPECT_FALSE(later->app_settings.load_auto_fill_enabled());
 }
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
-}

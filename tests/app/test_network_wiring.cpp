@@ -81,7 +81,3 @@ TEST_F(WindowTest, NetworkBuiltInTheEditorIsSavedAndReadBack) {
     EXPECT_EQ(read.stations.at("nakamachi").tracks_order, QStringList({"1", "2"}));
     EXPECT_EQ(read.lines.at("south").station_list[0].inbound_main_track, "2");
 }
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
-}

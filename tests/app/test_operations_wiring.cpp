@@ -115,8 +115,10 @@ TEST_F(WindowTest, TheGridPopupLinkOpensTheEditorOfItsDiagram) {
     TimetableModel* model = window->timetable_model;
     ASSERT_GT(model->train_ids().size(), 0);
     const QString train_id = model->train_ids().first();
-    OperationPickerDialog popup(window->timetable_view, window->project, WEEKDAY, model->route_id,
-                                model->direction, train_id);
+    // As the grid opens it: with the view's opener, which the window set.
+    OperationPickerDialog popup(window->timetable_view, *model, WEEKDAY, model->route_id,
+                                model->direction, train_id,
+                                window->timetable_view->actions.open_operation_editor);
     QPushButton* link = button_with_text(popup, QStringLiteral("運用の追加・編集"));
     ASSERT_NE(link, nullptr);
 

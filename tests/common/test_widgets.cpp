@@ -291,7 +291,3 @@ TEST(HtmlDelegateTest, DrawsMarkupAndLoadsNoFiles) {
     EXPECT_GT(hint.width(), 0);
     EXPECT_GT(hint.height(), 4);
 }
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
-}

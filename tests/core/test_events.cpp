@@ -628,3 +628,40 @@ TEST(Events, ReceiversTellClassesApart) {
     EXPECT_NE(std::dynamic_pointer_cast<BaseEvent>(remove), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<BaseEvent>(stabling_add()), nullptr);
 }
+
+TEST(Events, ScopeSaysWhatAnEventTouches) {
+    using K = EventScope::Kind;
+    const struct {
+        const char* name;
+        std::shared_ptr<HistoryEvent> event;
+        K kind;
+        const char* diagram;
+    } cases[] = {
+        {"add train", add_train(), K::TrainOrder, "A"},
+        {"remove train", remove_train(), K::TrainOrder, ""},
+        {"reorder", reorder(), K::TrainOrder, "A"},
+        {"join diagram",
+         std::make_shared<AddTrainDiagramEvent>(R, OUT, T1, QStringLiteral("B"), 0, DiagramTrain()),
+         K::TrainOrder, "B"},
+        {"car count", car_count(), K::Train, "A"},
+        {"number", number(), K::Train, ""},
+        {"stop", add_stop(make_stop(0, QStringLiteral("S1"))), K::Train, ""},
+        {"stabling", stabling_add(), K::Stablings, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventScope scope = c.event->scope();
+        EXPECT_EQ(scope.kind, c.kind);
+        EXPECT_EQ(scope.diagram_id, QString::fromLatin1(c.diagram));
+        if (c.kind == K::Stablings) {
+            EXPECT_EQ(scope.operation_id, QStringLiteral("op1"));
+            EXPECT_FALSE(scope.touches_trains_of(QString(), OUT));
+        } else {
+            EXPECT_EQ(scope.train_id, T1);
+            EXPECT_TRUE(scope.touches_trains_of(R, OUT));
+            EXPECT_TRUE(scope.touches_trains_of(R, QStringLiteral("anything but inbound")));
+            EXPECT_FALSE(scope.touches_trains_of(R, IN));
+            EXPECT_FALSE(scope.touches_trains_of(QStringLiteral("R2"), OUT));
+        }
+    }
+}

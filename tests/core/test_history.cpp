@@ -235,9 +235,3 @@ TEST(HistoryWithEvents, PartialReplayKeepsItsEffect) {
               QStringLiteral("運行系統情報が変更されたためこれ以上操作を元に戻すことができません"));
     EXPECT_TRUE(history.last_replay_was_partial());
 }
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,3 +1,4 @@
+#include "core/integer_text.h"
 #include "core/time_text.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,42 @@ TEST(TimeText, FieldsToSeconds) {
     EXPECT_FALSE(time_fields_to_seconds(QStringLiteral("999999999:00:00"))); // beyond int
 }
 
+// One table over the three lenient shapes: the grid's and the timeline's three fields, the
+// train commands' two or three, the graph's two or more.
+TEST(TimeText, LenientShapes) {
+    const std::optional<int> no;
+    const struct {
+        const char* text;
+        std::optional<int> exactly3, two_or_three, at_least_two;
+    } cases[] = {
+        {"10:00:00", 36000, 36000, 36000},
+        {"25:30:00", 91800, 91800, 91800},
+        {"101:00:00", 363600, 363600, 363600},
+        {"10:15", no, 36900, 36900},
+        {"7:5", no, 7 * 3600 + 300, 7 * 3600 + 300},
+        {" 7 : 05 : 30 ", 7 * 3600 + 330, 7 * 3600 + 330, 7 * 3600 + 330},
+        {"+1:-1:00", 3540, 3540, 3540},
+        {"１０:００:００", 36000, 36000, 36000}, // full-width digits
+        {"10:00:00:junk", no, no, 36000},        // further parts are not read
+        {"1:2:3:4", no, no, 3723},
+        {"10", no, no, no},
+        {"", no, no, no},
+        {"10:x", no, no, no},
+        {"10:xx:00", no, no, no},
+        {"10::00", no, no, no},
+        {"1.5:00:00", no, no, no},
+        {"99999999999999:00:00", no, no, no},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(time_fields_to_seconds(text, TimeFields::Exactly3), c.exactly3);
+        EXPECT_EQ(time_fields_to_seconds(text, TimeFields::TwoOrThree), c.two_or_three);
+        EXPECT_EQ(time_fields_to_seconds(text, TimeFields::AtLeastTwo), c.at_least_two);
+    }
+    EXPECT_EQ(time_fields_to_seconds(std::nullopt, TimeFields::AtLeastTwo), std::nullopt);
+}
+
 TEST(TimeText, ShiftStopsAtMidnightAndGrowsHours) {
     EXPECT_EQ(shift_time_text(QStringLiteral("00:10:00"), -3600), QStringLiteral("00:00:00"));
     EXPECT_EQ(shift_time_text(QStringLiteral("99:30:00"), 3600), QStringLiteral("100:30:00"));
@@ -63,6 +100,40 @@ TEST(TimeText, ShiftStopsAtMidnightAndGrowsHours) {
     EXPECT_FALSE(shift_time_text(QStringLiteral("garbage"), 60));
     EXPECT_EQ(shift_time_text(QStringLiteral("10:00:00"), LLONG_MAX / 4).value().left(6),
               seconds_to_time(INT_MAX).left(6));
+    EXPECT_EQ(shift_time_text(QStringLiteral("10:00:00"), LLONG_MIN), QStringLiteral("00:00:00"));
+    EXPECT_EQ(shift_time_text(QStringLiteral("8:5"), 3600, TimeFields::TwoOrThree),
+              QStringLiteral("09:05:00"));
+    EXPECT_FALSE(shift_time_text(QStringLiteral("8:5"), 3600));
+}
+
+TEST(IntegerText, ReadsAnyDigitsAndRefusesOverflow) {
+    const struct {
+        const char16_t* text;
+        qint64 limit;
+        std::optional<qint64> value;
+    } cases[] = {
+        {u"42", INT_MAX, 42},
+        {u" -7 ", INT_MAX, -7},
+        {u"+0012", INT_MAX, 12},
+        {u"１２３", INT_MAX, 123},   // full-width
+        {u"\U0001D7D7", INT_MAX, 9}, // mathematical digit nine (a surrogate pair)
+        {u"2147483647", INT_MAX, INT_MAX},
+        {u"2147483648", INT_MAX, std::nullopt},
+        {u"-2147483648", INT_MAX, std::nullopt}, // the magnitude counts
+        {u"99999999999999999999999", LLONG_MAX, std::nullopt},
+        {u"9223372036854775807", LLONG_MAX, LLONG_MAX},
+        {u"1001", 1000, std::nullopt},
+        {u"", INT_MAX, std::nullopt},
+        {u"-", INT_MAX, std::nullopt},
+        {u"1 2", INT_MAX, std::nullopt},
+        {u"1.5", INT_MAX, std::nullopt},
+        {u"--1", INT_MAX, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(read_integer(text, c.limit), c.value) << text.toStdString();
+    }
+    EXPECT_EQ(read_int(u"-12"), -12);
 }
 
 TEST(TimeText, StoredTextHelpers) {

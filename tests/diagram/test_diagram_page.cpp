@@ -323,14 +323,3 @@ TEST(DiagramPageFixture, SmallProjectRendersTrainsAndNames) {
     }
     EXPECT_TRUE(red);
 }
-
-int main(int argc, char** argv) {
-    // Keep the user's settings store out of reach.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -179,33 +179,6 @@ TEST(DiagramGrid, GridAndStationLinesWithoutDiagram) {
     EXPECT_DOUBLE_EQ(lines[37 + 36 * 11 + 1]->pen().widthF(), 1.0);
 }
 
-TEST(DiagramTime, ChartTimeSeconds) {
-    const struct {
-        const char* text;
-        std::optional<qint64> seconds;
-    } cases[] = {
-        {"10:00:00", 36000},
-        {"25:30:00", 91800},
-        {"100:00:00", 360000},
-        {"7:5", 7 * 3600 + 300},
-        {" 7 : 05 : 30 ", 7 * 3600 + 330},
-        {"+1:-1:00", 3540},
-        {"１０:００:００", 36000}, // full-width digits
-        {"10:00:00:junk", 36000},  // further parts are ignored
-        {"10", std::nullopt},
-        {"", std::nullopt},
-        {"10:xx:00", std::nullopt},
-        {"10::00", std::nullopt},
-        {"1.5:00:00", std::nullopt},
-        {"99999999999999:00:00", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(chart_time_seconds(QString::fromUtf8(c.text)), c.seconds);
-    }
-    EXPECT_EQ(chart_time_seconds(std::nullopt), std::nullopt);
-}
-
 TEST(DiagramTrains, TimesPastMidnight) {
     TramolaProject p = junction_project();
     add_train(p, R, D, OUT, QStringLiteral("t"), QStringLiteral("1"),
@@ -476,10 +449,4 @@ TEST(DiagramPainting, AStripRepaintMatchesTheFullPicture) {
                    part.pixelColor(strip.left() + 11, y).green() < 120;
         EXPECT_GT(red, 0);
     }
-}
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 // Shared by the editor tests: a window that counts set_modified calls, and a way to answer a
 // modal dialog that an editor opens with exec().
 
-#include "../common/widget_test_support.h"
+#include "widget_test_support.h"
 #include "common/project_window.h"
 #include "core/project.h"
 

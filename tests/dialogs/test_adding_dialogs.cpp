@@ -1,4 +1,4 @@
-#include "../common/widget_test_support.h"
+#include "widget_test_support.h"
 #include "../core/network_fixture.h"
 
 #include "dialogs/network/add_line_dialog.h"
@@ -213,8 +213,4 @@ TEST(EditTrackDialogTest, EmptyNamesAreRefusedInABox) {
     dialog.ok_button()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.track_name(), "1番線");
-}
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
 }

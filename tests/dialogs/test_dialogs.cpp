@@ -1,7 +1,7 @@
-#include "../common/widget_test_support.h"
 #include "core/project.h"
 #include "dialogs/about.h"
 #include "dialogs/project_meta.h"
+#include "widget_test_support.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -90,7 +90,7 @@ TEST(AboutDialogTest, CopiesNameAndVersionAndOpensQtBox) {
     QPushButton* copy = button_with_text(dialog, QStringLiteral("コピー(&C)"));
     ASSERT_NE(copy, nullptr);
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(), "Tramola v26.09-1");
+    EXPECT_EQ(QApplication::clipboard()->text(), tramola::testing::app_name_and_version());
     EXPECT_TRUE(dialog.isVisible());
 
     QPushButton* qt = button_with_text(dialog, QStringLiteral("Qt 6"));
@@ -111,8 +111,4 @@ TEST(AboutDialogTest, CopiesNameAndVersionAndOpensQtBox) {
     ASSERT_NE(button_with_text(dialog, third), nullptr);
     EXPECT_LT(button_with_text(dialog, runtime)->x(), qt->x());
     EXPECT_LT(qt->x(), button_with_text(dialog, third)->x());
-}
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "../common/widget_test_support.h"
+#include "widget_test_support.h"
 #include "../core/network_fixture.h"
 #include "editor_test_support.h"
 
@@ -392,8 +392,4 @@ TEST(LineStationEditorTest, RunningTimesAreComputedAllOrNothing) {
     e.dialog._on_calc_running_time();
     EXPECT_EQ(prompts.of_kind("information").size(), 2);
     EXPECT_EQ(e.window.modified_calls, 1);
-}
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
 }

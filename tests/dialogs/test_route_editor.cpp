@@ -343,7 +343,3 @@ TEST_F(RouteEditorTest, SelectSegmentDialogWarnsRefusesAndSwaps) {
     EXPECT_TRUE(editing.warning_label()->text().isEmpty());
     EXPECT_EQ(editing.get_data().segment_id, "ce");
 }
-
-int main(int argc, char** argv) {
-    return run_widget_tests(argc, argv);
-}

@@ -215,7 +215,3 @@ TEST_F(TrainTypeEditorTest, DeleteAsksThenClearsTrainsAndReorderFollowsTheList) 
     EXPECT_FALSE(dialog.delete_button()->isEnabled());
     EXPECT_EQ(window.modified_calls, 4);
 }
-
-int main(int argc, char** argv) {
-    return run_widget_tests(argc, argv);
-}

@@ -1,8 +1,8 @@
-#include "../common/widget_test_support.h"
 #include "common/project_window.h"
 #include "common/widgets.h"
 #include "dialogs/operations/operation_widgets.h"
 #include "dialogs/operations/vehicle_operation_editor.h"
+#include "widget_test_support.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -385,8 +385,4 @@ TEST(EditorWithoutWindow, MarksNothingAndKeepsWorking) {
     EXPECT_EQ(dialog.right_stack->currentIndex(), 1);
     QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton); // no diagram: nothing
     EXPECT_EQ(dialog.group_list->count(), 0);
-}
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
 }

@@ -1,9 +1,9 @@
-#include "../common/widget_test_support.h"
 #include "common/widgets.h"
 #include "core/settings.h"
 #include "timeline/operation_tiles.h"
 #include "timeline/operations_page.h"
 #include "timeline/timeline_view.h"
+#include "widget_test_support.h"
 
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
@@ -296,8 +296,4 @@ TEST(TimelineRuler, HoursAndMargin) {
     EXPECT_EQ(labels.last(), "35");
     ruler.set_scale_x(4.0); // keeps the margin
     EXPECT_EQ(ruler.sceneRect().width(), 8640 + 17);
-}
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
 }

@@ -1,5 +1,4 @@
 // The grid's pickers, popups and dialogs on the two-diagram fixture (see test_train_commands).
-#include "../common/widget_test_support.h"
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
@@ -8,6 +7,7 @@
 #include "timetable/pickers/operation_picker.h"
 #include "timetable/pickers/pickers.h"
 #include "timetable/pickers/subsequent_train_dialog.h"
+#include "widget_test_support.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -27,17 +28,6 @@
 using namespace tramola;
 
 namespace {
-
-class RecordingPrompts : public Prompts {
-public:
-    QStringList boxes;
-    void critical(QWidget*, const QString& title, const QString& text) override {
-        boxes << title + QLatin1Char('|') + text;
-    }
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        boxes << title + QLatin1Char('|') + text;
-    }
-};
 
 const QString W = QStringLiteral("W");
 const QString R1 = QStringLiteral("R1");
@@ -50,9 +40,7 @@ protected:
         model = new TimetableModel(&project, &history, &view);
         view.setModel(model);
         model->update_data(R1, W, OUT);
-        set_prompts(&prompts);
     }
-    void TearDown() override { set_prompts(nullptr); }
 
     RouteDiagramTrains& rdt(const QString& diagram = W) {
         return project.route(R1)->trains_by_diagram[diagram];
@@ -73,11 +61,11 @@ protected:
     HistoryManager history;
     QTableView view;
     TimetableModel* model = nullptr;
-    RecordingPrompts prompts;
+    tramola::testing::FakePrompts prompts;
 };
 
 TEST_F(Pickers, OperationPopupShowsTheEntriesWithTheirGroups) {
-    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t1"));
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
     ASSERT_EQ(popup.list()->count(), 2);
     const OperationItemWidget* first = popup.item_widget(0);
     const OperationItemWidget* second = popup.item_widget(1);
@@ -92,7 +80,7 @@ TEST_F(Pickers, OperationPopupShowsTheEntriesWithTheirGroups) {
 }
 
 TEST_F(Pickers, AddedEntryIsOneStepAndEscapeRemovesItUnrecorded) {
-    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t1"));
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
     popup.show();
     QSignalSpy changes(model, &TimetableModel::dataChanged);
     popup.add_item();
@@ -113,8 +101,26 @@ TEST_F(Pickers, AddedEntryIsOneStepAndEscapeRemovesItUnrecorded) {
     EXPECT_EQ(operation_ids("t1").size(), 3);
 }
 
+TEST_F(Pickers, DialogsWithoutOkHaveNoDefaultButton) {
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    QTest::keyClick(&popup, Qt::Key_Return);
+    QTest::keyClick(&popup, Qt::Key_Enter);
+    EXPECT_EQ(popup.list()->count(), 2);
+    EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("op1"), QStringLiteral("op2")}));
+    EXPECT_FALSE(history.can_undo());
+
+    SubsequentTrainDialog dialog(&view, *model, record(QStringLiteral("t1")),
+                                 master(QStringLiteral("t1")), W, R1, OUT);
+    dialog.add_link();
+    for (QDialog* d : {static_cast<QDialog*>(&popup), static_cast<QDialog*>(&dialog)})
+        for (const QPushButton* b : d->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->text().toStdString();
+}
+
 TEST_F(Pickers, ClosingFromOutsideAlsoRemovesUnsetEntries) {
-    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t2"));
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t2"));
     popup.show();
     popup.add_item();
     popup.sync_operations_to_project();
@@ -125,7 +131,7 @@ TEST_F(Pickers, ClosingFromOutsideAlsoRemovesUnsetEntries) {
 TEST_F(Pickers, ChoosingAnOperationOnAPlaceholderMakesItARealTrain) {
     const QString id = placeholder();
     ASSERT_FALSE(record(id).to_be_saved);
-    OperationPickerDialog popup(&view, project, W, R1, OUT, id);
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, id);
     popup.add_item();
     popup.sync_operations_to_project();
     EXPECT_FALSE(record(id).to_be_saved);
@@ -141,7 +147,7 @@ TEST_F(Pickers, ChoosingAnOperationOnAPlaceholderMakesItARealTrain) {
 }
 
 TEST_F(Pickers, MovedEntriesAreRetitledAndRecordedOnce) {
-    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t1"));
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
     popup.sync_operations_to_project(); // what a drop does before the move: records nothing
     EXPECT_FALSE(history.can_undo());
     popup.list()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
@@ -162,7 +168,7 @@ TEST_F(Pickers, MovedEntriesAreRetitledAndRecordedOnce) {
 TEST_F(Pickers, SubsequentLinkAddedAndLeftUnsetIsDroppedOnClose) {
     const QString id = QStringLiteral("t1");
     {
-        SubsequentTrainDialog dialog(&view, project, record(id), master(id), W, R1, OUT);
+        SubsequentTrainDialog dialog(&view, *model, record(id), master(id), W, R1, OUT);
         dialog.show();
         dialog.add_link();
         EXPECT_EQ(dialog.link_box_count(), 1);
@@ -180,7 +186,7 @@ TEST_F(Pickers, SubsequentLinkAddedAndLeftUnsetIsDroppedOnClose) {
 
 TEST_F(Pickers, ALinkGivenATrainMakesAPlaceholderReal) {
     const QString id = placeholder();
-    SubsequentTrainDialog dialog(&view, project, record(id), master(id), W, R1, OUT);
+    SubsequentTrainDialog dialog(&view, *model, record(id), master(id), W, R1, OUT);
     dialog.add_link();
     EXPECT_FALSE(record(id).to_be_saved);
     dialog.set_link_train(0, QStringLiteral("t2"));
@@ -195,7 +201,7 @@ TEST_F(Pickers, ALinkGivenATrainMakesAPlaceholderReal) {
 
 TEST_F(Pickers, LinksShowWhatTheyLeadToAndExcludeTrainsTakenElsewhere) {
     const QString id = QStringLiteral("t1");
-    SubsequentTrainDialog dialog(&view, project, record(id), master(id), W, R1, OUT);
+    SubsequentTrainDialog dialog(&view, *model, record(id), master(id), W, R1, OUT);
     for (int i = 0; i < 3; ++i)
         dialog.add_link();
     dialog.set_link_train(0, QStringLiteral("t2"));
@@ -263,9 +269,10 @@ TEST_F(Pickers, DuplicateDialogRefusesRepetitionWithoutAPositiveOffset) {
     dialog.repeat_check()->setChecked(true);
     EXPECT_TRUE(dialog.repeat_hour_spin()->isEnabled());
     dialog.accept();
-    EXPECT_EQ(prompts.boxes, QStringList{QStringLiteral(
-                                 "エラー|時刻の増加量が0以下に設定されているときに列車を反復して"
-                                 "複製することはできません")});
+    EXPECT_EQ(
+        prompts.texts({QStringLiteral("critical"), QStringLiteral("warning")}),
+        QStringList{QStringLiteral("エラー|時刻の増加量が0以下に設定されているときに列車を反復して"
+                                   "複製することはできません")});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
@@ -385,7 +392,7 @@ TEST_F(Pickers, AnEntryWithAMissingOperationKeepsItUntilChanged) {
     Diagram& w = project.diagrams.at(W);
     w.operation_groups.at(QStringLiteral("gB")).operations << QStringLiteral("gone");
     record(QStringLiteral("t1")).operations[0].operation_id = QStringLiteral("gone");
-    OperationPickerDialog popup(&view, project, W, R1, OUT, QStringLiteral("t1"));
+    OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
     OperationItemWidget* entry = popup.item_widget(0);
     EXPECT_EQ(entry->group_combo->currentText(), QStringLiteral("B組"));
     EXPECT_EQ(entry->op_combo->currentText(), QStringLiteral("運用を選択"));
@@ -414,7 +421,7 @@ TEST_F(Pickers, DiagramPickerSelectAllAppendsWhereNoPlaceholderIsAndCancelKeepsA
         return nullptr;
     };
     {
-        DiagramPicker picker(&view, project, t2, W, R1, OUT);
+        DiagramPicker picker(&view, *model, t2, W, R1, OUT);
         ASSERT_NE(button(picker, QStringLiteral("すべて選択")), nullptr);
         button(picker, QStringLiteral("すべて選択"))->click();
         EXPECT_TRUE(picker.check_box(h)->isChecked());
@@ -424,7 +431,7 @@ TEST_F(Pickers, DiagramPickerSelectAllAppendsWhereNoPlaceholderIsAndCancelKeepsA
     EXPECT_FALSE(rdt(h).outbound_trains.contains(t2));
     EXPECT_FALSE(history.can_undo());
 
-    DiagramPicker picker(&view, project, t2, W, R1, OUT);
+    DiagramPicker picker(&view, *model, t2, W, R1, OUT);
     button(picker, QStringLiteral("すべて選択"))->click();
     button(picker, QStringLiteral("OK"))->click();
     EXPECT_EQ(picker.result(), QDialog::Accepted);
@@ -437,7 +444,7 @@ TEST_F(Pickers, DiagramPickerSelectAllAppendsWhereNoPlaceholderIsAndCancelKeepsA
 TEST_F(Pickers, DiagramPickerOnAPlaceholderOnlyMakesItReal) {
     const QString id = placeholder();
     QSignalSpy changes(model, &TimetableModel::dataChanged);
-    DiagramPicker picker(&view, project, id, W, R1, OUT);
+    DiagramPicker picker(&view, *model, id, W, R1, OUT);
     EXPECT_FALSE(picker.check_box(W)->isEnabled());
     picker.accept();
     EXPECT_TRUE(record(id).to_be_saved);
@@ -448,7 +455,7 @@ TEST_F(Pickers, DiagramPickerOnAPlaceholderOnlyMakesItReal) {
 
 TEST_F(Pickers, DiagramPickerAddsAndRemovesDiagramsInOneStep) {
     const QString h = QStringLiteral("H");
-    DiagramPicker untick(&view, project, QStringLiteral("t1"), W, R1, OUT);
+    DiagramPicker untick(&view, *model, QStringLiteral("t1"), W, R1, OUT);
     EXPECT_TRUE(untick.check_box(h)->isChecked());
     untick.check_box(h)->setChecked(false);
     untick.accept();
@@ -458,7 +465,7 @@ TEST_F(Pickers, DiagramPickerAddsAndRemovesDiagramsInOneStep) {
     // A diagram with a placeholder gets the train in front of it.
     model->update_data(R1, h, OUT);
     model->update_data(R1, W, OUT);
-    DiagramPicker tick(&view, project, QStringLiteral("t2"), W, R1, OUT);
+    DiagramPicker tick(&view, *model, QStringLiteral("t2"), W, R1, OUT);
     tick.check_box(h)->setChecked(true);
     tick.accept();
     EXPECT_EQ(rdt(h).outbound_trains_order.first(), QStringLiteral("t2"));
@@ -472,7 +479,3 @@ TEST_F(Pickers, DiagramPickerAddsAndRemovesDiagramsInOneStep) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
-}

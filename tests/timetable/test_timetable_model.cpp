@@ -749,9 +749,3 @@ TEST_F(Grid, SavedFileHoldsOnlyRealTrains) {
     EXPECT_EQ(route["outbound_trains"].size(), 3u);
     EXPECT_EQ(route["trains_by_diagram"]["wd"]["outbound_trains"].size(), 3u);
 }
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

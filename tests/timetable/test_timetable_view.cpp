@@ -4,15 +4,17 @@
 #include "timetable/grid/delegate.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
-#include "timetable/hooks.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace tramola;
@@ -26,7 +28,6 @@ protected:
     HistoryManager history;
     TimetableModel model{&project, &history};
     TimetableView view;
-    TimetableHooks saved_hooks = timetable_hooks();
     QStringList calls;
 
     void SetUp() override {
@@ -34,8 +35,8 @@ protected:
             add_train(project, QStringLiteral("t%1").arg(i),
                       {grid_fixture::stop("s1", "A", {}, QStringLiteral("10:0%1:00").arg(i))});
         // Every hook only records that it ran.
-        TimetableHooks& h = timetable_hooks();
-        h = TimetableHooks();
+        TimetableActions& h = view.actions;
+        h = TimetableActions();
         h.pick_diagrams = [this](auto&&...) {
             calls << "diagrams";
             return false;
@@ -61,7 +62,6 @@ protected:
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
-    void TearDown() override { timetable_hooks() = saved_hooks; }
 
     QModelIndex at(int row, int col) const { return model.index(row, col); }
     void key(Qt::Key k) { QTest::keyClick(&view, k); }
@@ -80,7 +80,7 @@ protected:
     // the texts of the menu's entries.
     QStringList context_menu(const QModelIndex& ix, const QString& text) {
         QStringList entries;
-        view.exec_menu = [&](QMenu& menu, const QPoint&) -> QAction* {
+        view.actions.run_menu = [&](QMenu& menu, const QPoint&) -> QAction* {
             QAction* chosen = nullptr;
             for (QAction* a : menu.actions()) {
                 entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -246,8 +246,7 @@ TEST_F(GridView, HeaderDragMovesTheTrainAsOneStep) {
 TEST_F(GridView, ContextMenuEntriesAndTargets) {
     QList<int> targets;
     QString side;
-    timetable_hooks().add_empty_trains = [&](TimetableModel&, const QList<int>& cols,
-                                             const QString& s) {
+    view.actions.add_empty_trains = [&](TimetableModel&, const QList<int>& cols, const QString& s) {
         targets = cols;
         side = s;
     };
@@ -334,10 +333,79 @@ TEST_F(GridView, TrainNumberSearchSelectsTheColumn) {
     EXPECT_EQ(view.currentIndex(), at(0, 2));
 }
 
-int main(int argc, char** argv) {
-    QTemporaryDir settings_dir;
-    qputenv("XDG_CONFIG_HOME", settings_dir.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+// Choosing a train type in a blank column rebuilds the grid; the current cell stays on that
+// train, so what the user types next does not land in another train.
+TEST_F(GridView, ARebuildKeepsTheCurrentCellOnItsTrain) {
+    view.actions.pick_train_type = [](auto&&...) {
+        return std::optional<OptString>(QStringLiteral("rapid"));
+    };
+    const QModelIndex type_cell = at(4, 4); // the first blank column
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(type_cell).center());
+    const QString chosen = model.train_ids()[4];
+    ASSERT_EQ(model.master_train(4)->train_type_id, QStringLiteral("rapid"));
+    EXPECT_EQ(view.currentIndex(), at(4, 4));
+    view.actions.pick_train_type = {};
+    QTest::keyClicks(&view, QStringLiteral("1030"));
+    key(Qt::Key_Return);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(model.master_train(c)->train_number, QStringLiteral("T%1").arg(c));
+    EXPECT_EQ(model.train_ids().indexOf(chosen), 4);
+    EXPECT_EQ(view.currentIndex().column(), 4);
+}
+
+TEST_F(GridView, ARebuildKeepsTheSelectionOnItsTrainsOrTheNearestCell) {
+    view.setCurrentIndex(at(ROW_C, 2));
+    view.selectionModel()->select(QItemSelection(at(ROW_A, 1), at(ROW_C, 2)),
+                                  QItemSelectionModel::ClearAndSelect);
+    // A train put in front of the others moves every column one to the right.
+    add_train(project, QStringLiteral("first"), {});
+    QStringList& order = project.routes[QStringLiteral("r")]
+                             .trains_by_diagram[QStringLiteral("wd")]
+                             .outbound_trains_order;
+    order.move(order.size() - 1, 0);
+    model.refresh();
+    EXPECT_EQ(view.currentIndex(), at(ROW_C, 3));
+    QModelIndexList selected = view.selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    ASSERT_EQ(selected.size(), 8);
+    EXPECT_EQ(selected.front(), at(ROW_A, 2));
+    EXPECT_EQ(selected.back(), at(ROW_C, 3));
+
+    // The current train gone: the same place, in the column that is there now.
+    view.setCurrentIndex(at(ROW_NOTE, 4));
+    order.removeAt(4);
+    model.refresh();
+    EXPECT_EQ(view.currentIndex(), at(ROW_NOTE, 4));
+    // Another route or direction is another grid: nothing is kept.
+    model.update_data(QStringLiteral("r"), QStringLiteral("wd"), QStringLiteral("inbound"));
+    EXPECT_FALSE(view.currentIndex().isValid());
+}
+
+// A text wider than its column keeps its start and ends in an ellipsis; the tooltip holds it.
+TEST_F(GridView, TooWideTextIsElidedAtTheEndWithTheFullTextInTheTooltip) {
+    model.master_train(0)->train_number = QStringLiteral("103Mのコピー");
+    model.master_train(1)->train_number = QStringLiteral("103M");
+    view.viewport()->update();
+    const QRect wide = view.visualRect(at(0, 0));
+    QHelpEvent tip(QEvent::ToolTip, wide.center(), view.viewport()->mapToGlobal(wide.center()));
+    QApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("103Mのコピー"));
+    QToolTip::hideText();
+    QCoreApplication::processEvents();
+    const QRect narrow = view.visualRect(at(0, 1));
+    QHelpEvent plain(QEvent::ToolTip, narrow.center(),
+                     view.viewport()->mapToGlobal(narrow.center()));
+    QApplication::sendEvent(view.viewport(), &plain);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("103M"));
+
+    // The start of the number is drawn: ink in the first pixels of the cell.
+    const QImage image = view.viewport()->grab(wide).toImage();
+    bool ink_at_start = false;
+    for (int x = 1; x < 6 && !ink_at_start; ++x)
+        for (int y = 2; y < image.height() - 2; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink_at_start = true;
+    EXPECT_TRUE(ink_at_start);
+    if (qEnvironmentVariableIsSet("TRAMOLA_SHOTS"))
+        view.grab().save(qEnvironmentVariable("TRAMOLA_SHOTS") + "/elided.png");
 }

@@ -1,12 +1,12 @@
 // The grid's train commands, driven on the small two-diagram fixture: trains t1 (101M, in
 // 平日 W and 休日 H, A 08:00 - B 08:10/08:11 - C 08:20 - D 08:30), t2 (103M, W only,
 // A 09:40 - D 10:10) and t3 (no number, no times, W only).
-#include "../common/widget_test_support.h"
 #include "common/prompts.h"
 #include "core/history_manager.h"
 #include "core/project.h"
 #include "timetable/commands/train_commands.h"
 #include "timetable/grid/model.h"
+#include "widget_test_support.h"
 
 #include <QTableView>
 
@@ -16,30 +16,6 @@ using namespace tramola;
 
 namespace {
 
-// Answers questions from a queue (the default button once it is empty) and records every box.
-class ScriptedPrompts : public Prompts {
-public:
-    QList<QMessageBox::StandardButton> answers;
-    QStringList questions;
-    QStringList warnings;
-
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton def) override {
-        questions << title + QLatin1Char('|') + text;
-        return answers.isEmpty() ? def : answers.takeFirst();
-    }
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + QLatin1Char('|') + text;
-    }
-    void critical(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + QLatin1Char('|') + text;
-    }
-    void information(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + QLatin1Char('|') + text;
-    }
-};
-
 class TrainCommands : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,9 +23,8 @@ protected:
         model = new TimetableModel(&project, &history, &view);
         view.setModel(model);
         model->update_data(QStringLiteral("R1"), QStringLiteral("W"), QStringLiteral("outbound"));
-        set_prompts(&prompts);
+        prompts.answer_default_when_out = true;
     }
-    void TearDown() override { set_prompts(nullptr); }
 
     Route& route() { return *project.route(QStringLiteral("R1")); }
     QStringList& order(const QString& diagram = QStringLiteral("W")) {
@@ -111,7 +86,7 @@ protected:
     HistoryManager history;
     QTableView view;
     TimetableModel* model = nullptr;
-    ScriptedPrompts prompts;
+    tramola::testing::FakePrompts prompts;
 };
 
 const QString T1 = QStringLiteral("t1");
@@ -240,21 +215,24 @@ TEST_F(TrainCommands, SplitRefusesCellsWithoutTimeAndTheEndStations) {
         {1, QStringLiteral("D"), QStringLiteral("arr"), ends},
     };
     for (const Case& c : cases) {
-        prompts.warnings.clear();
+        prompts.calls.clear();
         const int row = row_of(c.station, c.type);
         ASSERT_GE(row, 0);
         split_train_at_cell(&view, *model, model->index(row, c.column));
-        EXPECT_EQ(prompts.warnings, QStringList{c.warning}) << c.station.toStdString();
+        EXPECT_EQ(prompts.texts({QStringLiteral("warning"), QStringLiteral("critical"),
+                                 QStringLiteral("information")}),
+                  QStringList{c.warning})
+            << c.station.toStdString();
     }
-    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.texts({QStringLiteral("question")}).isEmpty());
     EXPECT_EQ(saved(), (QStringList{T1, T2, T3}));
     EXPECT_FALSE(history.can_undo());
 }
 
 TEST_F(TrainCommands, SplitInTwoDiagramsUndoesAndRedoesAsOneStep) {
-    prompts.answers = {QMessageBox::Yes};
+    prompts.question_answers = {QMessageBox::Yes};
     split_train_at_cell(&view, *model, model->index(row_of(QStringLiteral("C"), "dep"), 0));
-    EXPECT_EQ(prompts.questions,
+    EXPECT_EQ(prompts.texts({QStringLiteral("question")}),
               QStringList{QStringLiteral("確認|丙駅でこの列車を分割しますか？")});
     ASSERT_EQ(saved().size(), 4);
     const QString part = saved().at(1);
@@ -280,7 +258,7 @@ TEST_F(TrainCommands, SplitInTwoDiagramsUndoesAndRedoesAsOneStep) {
 }
 
 TEST_F(TrainCommands, SplitAtAStationShowingArrivalsEndsTheFirstPartWithItsArrival) {
-    prompts.answers = {QMessageBox::Yes};
+    prompts.question_answers = {QMessageBox::Yes};
     split_train_at_cell(&view, *model, model->index(row_of(QStringLiteral("B"), "arr"), 0));
     ASSERT_EQ(saved().size(), 4);
     const QString part = saved().at(1);
@@ -308,9 +286,9 @@ TEST_F(TrainCommands, SplitAtAStationShowingArrivalsEndsTheFirstPartWithItsArriv
 }
 
 TEST_F(TrainCommands, DeleteFromTheCurrentDiagramOnlyAndUndoRestoresThePosition) {
-    prompts.answers = {QMessageBox::Yes, QMessageBox::No};
+    prompts.question_answers = {QMessageBox::Yes, QMessageBox::No};
     delete_trains(&view, *model, {0});
-    EXPECT_EQ(prompts.questions,
+    EXPECT_EQ(prompts.texts({QStringLiteral("question")}),
               (QStringList{QStringLiteral("列車の削除|列車 101M を削除しますか？"),
                            QStringLiteral("他の運転ダイヤからの削除|他の運転ダイヤからも列車を削除"
                                           "しますか？")}));
@@ -325,7 +303,7 @@ TEST_F(TrainCommands, DeleteFromTheCurrentDiagramOnlyAndUndoRestoresThePosition)
 }
 
 TEST_F(TrainCommands, DeleteFromAllDiagramsRemovesTheTrainAndUndoBringsItBack) {
-    prompts.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    prompts.question_answers = {QMessageBox::Yes, QMessageBox::Yes};
     delete_trains(&view, *model, {0});
     EXPECT_EQ(saved(), (QStringList{T2, T3}));
     EXPECT_TRUE(saved(QStringLiteral("H")).isEmpty());
@@ -339,23 +317,19 @@ TEST_F(TrainCommands, DeleteFromAllDiagramsRemovesTheTrainAndUndoBringsItBack) {
 
 TEST_F(TrainCommands, DeleteAsksOnceForSeveralAndNothingForPlaceholders) {
     delete_trains(&view, *model, {5, 6});
-    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.texts({QStringLiteral("question")}).isEmpty());
     EXPECT_EQ(model->train_ids().size(), 3 + TimetableModel::PLACEHOLDER_COUNT);
 
-    prompts.answers = {QMessageBox::Yes};
+    prompts.question_answers = {QMessageBox::Yes};
     delete_trains(&view, *model, {2, 1, 4});
-    EXPECT_EQ(prompts.questions,
+    EXPECT_EQ(prompts.texts({QStringLiteral("question")}),
               QStringList{QStringLiteral("列車の削除|選択中の 2 件の列車を削除しますか？")});
     EXPECT_EQ(saved(), QStringList{T1});
 
-    prompts.questions.clear();
+    prompts.calls.clear();
     delete_trains(&view, *model, {0});
-    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.texts({QStringLiteral("question")}).size(), 1);
     EXPECT_EQ(saved(), QStringList{T1});
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return tramola::testing::run_widget_tests(argc, argv);
-}

@@ -56,16 +56,6 @@ TEST(TrainValues, ShiftsTimesWithoutGoingBelowMidnight) {
             << c.text.value_or(QStringLiteral("<null>")).toStdString();
 }
 
-TEST(TrainValues, ReadsTwoOrThreeFieldTimes) {
-    EXPECT_EQ(_time_to_seconds(QStringLiteral("10:15")), 36900);
-    EXPECT_EQ(_time_to_seconds(QStringLiteral("10:15:30")), 36930);
-    EXPECT_EQ(_time_to_seconds(QStringLiteral("101:00:00")), 363600);
-    EXPECT_EQ(_time_to_seconds(QStringLiteral("10")), std::nullopt);
-    EXPECT_EQ(_time_to_seconds(QStringLiteral("10:x")), std::nullopt);
-    EXPECT_EQ(_time_to_seconds(QString()), std::nullopt);
-    EXPECT_EQ(_time_to_seconds(std::nullopt), std::nullopt);
-}
-
 TEST(TrainValues, UniqueIdentifiersAvoidTheUsedOnes) {
     int calls = 0;
     const QString id = _generate_unique_train_id([&calls](const QString&) { return ++calls < 3; });

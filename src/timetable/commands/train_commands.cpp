@@ -3,6 +3,9 @@
 #include "common/prompts.h"
 #include "core/events.h"
 #include "core/project.h"
+#include "core/records.h"
+#include "core/stop_changes.h"
+#include "core/time_text.h"
 #include "timetable/grid/model.h"
 #include "timetable/pickers/picker_support.h"
 #include "train_values.h"
@@ -19,7 +22,6 @@ using namespace train_commands;
 
 namespace {
 
-
 // A fresh identifier, free in the master map and in the diagram's record map.
 QString new_train_id(Route& route, const QString& direction, const RouteDiagramTrains& rdt) {
     const auto& masters = route.master_trains(direction);
@@ -28,27 +30,15 @@ QString new_train_id(Route& route, const QString& direction, const RouteDiagramT
         [&](const QString& id) { return masters.contains(id) || records.contains(id); });
 }
 
-// Set and not empty: a time, or an identifier of a link.
-bool is_set(const OptString& t) {
-    return t && !t->isEmpty();
-}
-
-bool same_stop(const Stop& a, const Stop& b) {
-    return a.segment_id == b.segment_id && a.station_id == b.station_id &&
-           a.track_id == b.track_id && a.arrival_time == b.arrival_time &&
-           a.departure_time == b.departure_time && a.stop_type == b.stop_type &&
-           a.stop_idx == b.stop_idx && a.extra == b.extra;
-}
-
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
     return prompts().question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 void finish(TimetableModel& model, EventList events) {
-    picker_support::push_step(&model, std::move(events));
+    model.push_step(std::move(events));
     model.refresh();
-    picker_support::report_change(&model);
+    model.report_change();
 }
 
 // Columns inside the grid's trains, ascending and distinct.
@@ -76,9 +66,9 @@ std::optional<int> earliest_seconds(const MasterTrain& train) {
     for (const Stop& s : train.stops) {
         std::optional<int> v;
         if (s.departure_time)
-            v = _time_to_seconds(s.departure_time);
+            v = time_fields_to_seconds(s.departure_time, TimeFields::TwoOrThree);
         else if (s.arrival_time)
-            v = _time_to_seconds(s.arrival_time);
+            v = time_fields_to_seconds(s.arrival_time, TimeFields::TwoOrThree);
         if (v && (!best || *v < *best))
             best = v;
     }
@@ -152,8 +142,7 @@ private:
 
         QList<SubsequentTrainLink> links;
         if (Route* route = project_.route(route_id))
-            if (const DiagramTrain* src =
-                    route->diagram_train(diagram_id_, direction, train_id))
+            if (const DiagramTrain* src = route->diagram_train(diagram_id_, direction, train_id))
                 links = src->subsequent_trains;
         QList<SubsequentTrainLink> new_links;
         QString previous = *copy;
@@ -182,8 +171,7 @@ private:
         Route* route = project_.route(route_id);
         if (!route)
             return std::nullopt;
-        const DiagramTrain* src_record =
-            route->diagram_train(diagram_id_, direction, train_id);
+        const DiagramTrain* src_record = route->diagram_train(diagram_id_, direction, train_id);
         const MasterTrain* src_master = route->master_train(direction, train_id);
         if (!src_record || !src_master)
             return std::nullopt;
@@ -325,39 +313,29 @@ void duplicate_trains(TimetableModel& model, const QList<int>& columns, int offs
     finish(model, dup.events());
 }
 
-void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelIndex& index) {
-    if (!index.isValid() || !model.is_station_row(index.row()))
-        return;
-    const int column = index.column();
-    if (column < 0 || column >= int(model.train_ids().size()))
-        return;
-    Route* route = shown_route(model);
-    if (!route)
-        return;
-    TramolaProject& project = *model.project;
-    const QString& direction = model.direction;
-    const QString source_id = model.train_ids().at(column);
-    MasterTrain* source = route->master_train(direction, source_id);
-    if (!source || !route->diagram_train(model.diagram_id, direction, source_id))
-        return;
+namespace {
 
+// The stop position where the train of `index` may be split, after the user agreed; none
+// (with the refusal shown) otherwise.
+std::optional<int> split_position(QWidget* parent, TimetableModel& model, const QModelIndex& index,
+                                  const MasterTrain& source) {
     const StationRow* row = model.station_row(index.row());
     if (!row || row->stop_idx < 0 || row->stop_idx >= int(model.full_stop_configs.size()))
-        return;
+        return std::nullopt;
     const int split_pos = row->stop_idx;
     const QString split_station = model.full_stop_configs.at(split_pos).station_id;
 
-    const Stop* clicked = TimetableModel::stop_at(*source, split_pos);
+    const Stop* clicked = TimetableModel::stop_at(source, split_pos);
     const bool cell_timed =
         clicked && is_set(row->is_arrival() ? clicked->arrival_time : clicked->departure_time);
     if (!cell_timed) {
         prompts().warning(parent, QStringLiteral("エラー"),
                           QStringLiteral("発着時刻が未入力の駅で列車を分割することはできません"));
-        return;
+        return std::nullopt;
     }
     const Stop* first_timed = nullptr;
     const Stop* last_timed = nullptr;
-    for (const Stop& s : source->stops) {
+    for (const Stop& s : source.stops) {
         if (is_set(s.arrival_time) || is_set(s.departure_time)) {
             if (!first_timed)
                 first_timed = &s;
@@ -368,73 +346,66 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
         last_timed->station_id == split_station) {
         prompts().warning(parent, QStringLiteral("エラー"),
                           QStringLiteral("列車は途中の停車駅でのみ分割可能です"));
-        return;
+        return std::nullopt;
     }
-    const Station* station = project.station(split_station);
+    const Station* station = model.project->station(split_station);
     const QString station_name =
         station && !station->station_name.isEmpty() ? station->station_name : split_station;
     if (!ask_yes_no(parent, QStringLiteral("確認"),
                     QStringLiteral("%1でこの列車を分割しますか？").arg(station_name)))
-        return;
+        return std::nullopt;
+    return split_pos;
+}
 
-    const QList<Stop> old_stops = source->stops;
-    auto shows_arrival = [&project](const QString& station_id) {
-        const Station* s = project.station(station_id);
-        return s && s->show_arrival_time;
-    };
-
-    // The later part: from the split station on, arriving there without a time.
-    MasterTrain second = *source;
-    second.stops.clear();
-    for (Stop s : old_stops) {
-        const int idx = s.stop_idx.value_or(0);
+// The two parts of a split: the earlier one ends at the split station (without its departure
+// where the station shows arrivals), the later one starts there without an arrival time.
+std::pair<QList<Stop>, QList<Stop>> split_stops(const TramolaProject& project,
+                                                const QList<Stop>& stops, int split_pos) {
+    QList<Stop> earlier, later;
+    for (const Stop& stop : stops) {
+        const int idx = stop.stop_idx.value_or(0);
+        Stop first = stop, second = stop;
         if (idx < split_pos) {
-            s.arrival_time.reset();
-            s.departure_time.reset();
+            second.arrival_time.reset();
+            second.departure_time.reset();
         } else if (idx == split_pos) {
-            s.arrival_time.reset();
+            second.arrival_time.reset();
+            const Station* st = project.station(stop.station_id);
+            if (st && st->show_arrival_time)
+                first.departure_time.reset();
+        } else {
+            first.arrival_time.reset();
+            first.departure_time.reset();
         }
-        if (s.arrival_time || s.departure_time)
-            second.stops.append(s);
+        if (first.arrival_time || first.departure_time)
+            earlier.append(first);
+        if (second.arrival_time || second.departure_time)
+            later.append(second);
     }
-    // The earlier part ends at the split station.
-    QList<Stop> first_stops;
-    for (Stop s : old_stops) {
-        const int idx = s.stop_idx.value_or(0);
-        if (idx == split_pos && shows_arrival(s.station_id)) {
-            s.departure_time.reset();
-        } else if (idx > split_pos) {
-            s.arrival_time.reset();
-            s.departure_time.reset();
-        }
-        if (s.arrival_time || s.departure_time)
-            first_stops.append(s);
-    }
-    source->stops = first_stops;
-    source->refresh_stop_map();
+    return {earlier, later};
+}
 
-    const QString new_id = _generate_unique_train_id([route, &direction](const QString& id) {
-        return route->master_trains(direction).contains(id);
-    });
-    const QStringList source_diagrams = source->_diagram_ids;
-    second._diagram_ids.clear();
-    second.refresh_stop_map();
-
-    // The later part runs in every diagram in which the source is a saved train.
+// Puts the later part `second` (identifier new_id) into every diagram in which the source is
+// a saved train, directly after the source, linked from it; its events are appended.
+void add_later_part(TimetableModel& model, Route& route, const QString& source_id,
+                    const QString& new_id, MasterTrain second, EventList& events) {
+    const QString& direction = model.direction;
     QStringList added_in;
-    for (const QString& diagram_id : project.diagrams_order) {
-        const DiagramTrain* rec = route->diagram_train(diagram_id, direction, source_id);
+    for (const QString& diagram_id : model.project->diagrams_order) {
+        const DiagramTrain* rec = route.diagram_train(diagram_id, direction, source_id);
         if (rec && rec->to_be_saved)
             added_in.append(diagram_id);
     }
+    const QStringList source_diagrams = second._diagram_ids;
+    second._diagram_ids.clear();
     for (const QString& d : source_diagrams)
         if (added_in.contains(d))
             second._diagram_ids.append(d);
-    route->master_trains(direction).insert_or_assign(new_id, second);
+    second.refresh_stop_map();
+    route.master_trains(direction).insert_or_assign(new_id, second);
 
-    EventList events;
     for (const QString& diagram_id : added_in) {
-        RouteDiagramTrains& rdt = route->container_made(diagram_id);
+        RouteDiagramTrains& rdt = route.container_made(diagram_id);
         auto& records = rdt.trains(direction);
         DiagramTrain& src_rec = records.at(source_id);
         DiagramTrain record = src_rec;
@@ -465,22 +436,43 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
             events.push_back(std::make_shared<AddTrainDiagramEvent>(
                 model.route_id, direction, new_id, diagram_id, int(position), record));
     }
+}
 
-    const MasterTrain& earlier = *route->master_train(direction, source_id);
-    for (const Stop& old : old_stops) {
-        const Stop* now = nullptr;
-        for (const Stop& s : earlier.stops)
-            if (s.stop_idx == old.stop_idx) {
-                now = &s;
-                break;
-            }
-        if (!now)
-            events.push_back(std::make_shared<RemoveTrainStopEvent>(
-                model.route_id, direction, source_id, old.stop_idx.value_or(0), old));
-        else if (!same_stop(*now, old))
-            events.push_back(std::make_shared<ChangeTrainStopEvent>(
-                model.route_id, direction, source_id, old.stop_idx, old, *now));
-    }
+} // namespace
+
+void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelIndex& index) {
+    if (!index.isValid() || !model.is_station_row(index.row()))
+        return;
+    const int column = index.column();
+    if (column < 0 || column >= int(model.train_ids().size()))
+        return;
+    Route* route = shown_route(model);
+    if (!route)
+        return;
+    const QString& direction = model.direction;
+    const QString source_id = model.train_ids().at(column);
+    MasterTrain* source = route->master_train(direction, source_id);
+    if (!source || !route->diagram_train(model.diagram_id, direction, source_id))
+        return;
+    const std::optional<int> split_pos = split_position(parent, model, index, *source);
+    if (!split_pos)
+        return;
+
+    const QList<Stop> old_stops = source->stops;
+    auto [earlier, later] = split_stops(*model.project, old_stops, *split_pos);
+    MasterTrain second = *source;
+    second.stops = std::move(later);
+    source->stops = std::move(earlier);
+    source->refresh_stop_map();
+
+    const QString new_id = _generate_unique_train_id([route, &direction](const QString& id) {
+        return route->master_trains(direction).contains(id);
+    });
+    EventList events;
+    add_later_part(model, *route, source_id, new_id, std::move(second), events);
+    for (auto& e : stop_change_events(model.route_id, direction, source_id, old_stops,
+                                      route->master_train(direction, source_id)->stops))
+        events.push_back(std::move(e));
 
     model._normalize_train_stops(*route->master_train(direction, source_id));
     model._normalize_train_stops(*route->master_train(direction, new_id));

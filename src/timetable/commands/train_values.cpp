@@ -1,67 +1,12 @@
 #include "train_values.h"
 
+#include "core/integer_text.h"
 #include "core/project.h"
 #include "core/time_text.h"
-
-#include <QStringList>
-
-#include <limits>
 
 namespace tramola::train_commands {
 
 namespace {
-
-// Reads one code point at `i` (a surrogate pair counts as one) and advances `i`.
-char32_t next_code_point(const QString& text, qsizetype& i) {
-    const QChar c = text.at(i++);
-    if (c.isHighSurrogate() && i < text.size() && text.at(i).isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text.at(i++));
-    return c.unicode();
-}
-
-int decimal_digit(char32_t cp) {
-    if (QChar::category(cp) != QChar::Number_DecimalDigit)
-        return -1;
-    return QChar::digitValue(cp);
-}
-
-// A whole number with optional surrounding blanks and sign; digits of any script count.
-std::optional<qint64> read_integer(const QString& field) {
-    const QString t = field.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
-        negative = t.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= t.size())
-        return std::nullopt;
-    qint64 value = 0;
-    while (i < t.size()) {
-        const int d = decimal_digit(next_code_point(t, i));
-        if (d < 0)
-            return std::nullopt;
-        value = value * 10 + d;
-        if (value > 1'000'000'000)
-            return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-std::optional<qint64> fields_to_seconds(const QString& text) {
-    const QStringList fields = text.split(QLatin1Char(':'));
-    if (fields.size() != 2 && fields.size() != 3)
-        return std::nullopt;
-    qint64 total = 0;
-    static constexpr qint64 scale[] = {3600, 60, 1};
-    for (qsizetype k = 0; k < fields.size(); ++k) {
-        const auto v = read_integer(fields.at(k));
-        if (!v)
-            return std::nullopt;
-        total += *v * scale[k];
-    }
-    return total;
-}
 
 // Adds a non-negative amount to a run of ASCII digits, keeping its leading zeros.
 QString add_to_digits(QString digits, long long amount) {
@@ -82,25 +27,10 @@ QString add_to_digits(QString digits, long long amount) {
 
 } // namespace
 
-std::optional<int> _time_to_seconds(const std::optional<QString>& text) {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    const auto secs = fields_to_seconds(*text);
-    if (!secs || *secs > std::numeric_limits<int>::max() || *secs < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(*secs);
-}
-
 std::optional<QString> _shift_time_str(const std::optional<QString>& text, int minutes) {
     if (!text || text->isEmpty())
         return std::nullopt;
-    const auto secs = fields_to_seconds(*text);
-    if (!secs)
-        return text;
-    const qint64 shifted = std::max<qint64>(0, *secs + qint64(minutes) * 60);
-    if (shifted > std::numeric_limits<int>::max())
-        return text;
-    return seconds_to_time(int(shifted));
+    return shift_time_text(text, qint64(minutes) * 60, TimeFields::TwoOrThree).value_or(*text);
 }
 
 QString _format_shifted_train_number(const QString& number, long long increment) {
@@ -113,7 +43,7 @@ QString _format_shifted_train_number(const QString& number, long long increment)
     QString digits;
     while (i < number.size()) {
         const qsizetype at = i;
-        const int d = decimal_digit(next_code_point(number, i));
+        const int d = next_decimal_digit(number, i);
         if (d >= 0) {
             if (run_start < 0)
                 run_start = at;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Value helpers of the train commands: lenient time reading and shifting, renumbering of
-// copies and fresh train identifiers. They touch no project and no widget.
+// Value helpers of the train commands: renumbering of copies and fresh train identifiers.
+// They touch no project and no widget. Times are read and shifted with core/time_text.h
+// (two or three fields, TimeFields::TwoOrThree).
 
 #include <QSet>
 #include <QString>
@@ -11,12 +12,8 @@
 
 namespace tramola::train_commands {
 
-// "H:M" or "H:M:S" with integer fields (blanks and a sign allowed) to seconds;
-// nullopt for null, empty text, another number of fields or a field that is no integer.
-std::optional<int> _time_to_seconds(const std::optional<QString>& text);
-
-// The time moved by `minutes`, floored at 00:00:00 and written "HH:MM:SS" (more hour digits
-// when needed). Null or empty gives null; text that cannot be read is returned unchanged.
+// A copy's time moved by `minutes` (two or three fields, floored at 00:00:00). Null or empty
+// gives null; text that cannot be read is returned unchanged.
 std::optional<QString> _shift_time_str(const std::optional<QString>& text, int minutes);
 
 // The number of a copy: the first run of decimal digits (any script) raised by `increment`,

@@ -1,19 +1,21 @@
 #include "delegate.h"
 
+#include "common/gui_utils.h"
 #include "core/time_text.h"
 #include "grid_text.h"
-#include "timetable/hooks.h"
 #include "model.h"
 #include "view.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 
 namespace tramola {
 
@@ -45,6 +47,27 @@ void edit_through_popup(const QModelIndex& index, TimetableModel* model, int rol
         return;
     if (const std::optional<QVariant> value = open(*train))
         model->setData(index, *value, role);
+}
+
+// The actions of the view the delegate draws for (none outside a TimetableView). A copy: a
+// popup's event loop may replace the view's set.
+TimetableActions actions_of(QWidget* widget) {
+    if (auto* view = qobject_cast<TimetableView*>(widget))
+        return view->actions;
+    return {};
+}
+
+// One line that does not fit keeps its start and is elided at the end (the full text is in
+// the tooltip); centring it would cut both ends and show a wrong train number.
+void draw_cell_text(QPainter* painter, const QRect& rect, int align, const QString& text) {
+    const QFontMetrics metrics = painter->fontMetrics();
+    if ((align & Qt::TextWordWrap) || metrics.horizontalAdvance(text) <= rect.width()) {
+        painter->drawText(rect, align, text);
+        return;
+    }
+    const int vertical = align & Qt::AlignVertical_Mask;
+    painter->drawText(rect, vertical | Qt::AlignLeft,
+                      metrics.elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 const Station* station_of_row(const TimetableModel* m, int row) {
@@ -86,10 +109,9 @@ void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOpti
             const MasterTrain& t = it->second;
             const TrainType* type =
                 t.train_type_id ? m->project->train_type(*t.train_type_id) : nullptr;
-            lines << qMakePair(t.train_number.isEmpty() ? QStringLiteral("(番号なし)")
-                                                        : t.train_number,
-                               type ? grid_text::hex_color(type->main_color, "#333333")
-                                    : QColor(0x33, 0x33, 0x33));
+            lines << qMakePair(
+                t.train_number.isEmpty() ? QStringLiteral("(番号なし)") : t.train_number,
+                type ? hex_color(type->main_color, "#333333") : QColor(0x33, 0x33, 0x33));
         }
     }
     painter->save();
@@ -167,14 +189,14 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     int align = index.data(Qt::TextAlignmentRole).isValid()
                     ? int(opt.displayAlignment)
                     : (is_header ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
-    if (row == 6 || row == m->note_row())
+    if (row == TimetableModel::DestinationRow || row == m->note_row())
         align |= Qt::TextWordWrap;
     if (!symbol.isEmpty()) {
         painter->setPen(QColor(Qt::gray));
         painter->drawText(cell, Qt::AlignCenter, symbol);
     } else if (!text.isEmpty()) {
         painter->setPen(fg);
-        painter->drawText(text_rect, align, text);
+        draw_cell_text(painter, text_rect, align, text);
     }
 
     if (srow && !focused) {
@@ -191,7 +213,7 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(kLine);
     painter->drawLine(cell.topRight(), cell.bottomRight());
     const bool last_station = srow && row == m->subsequent_row() - 1;
-    if (row == 6 || last_station || row == m->note_row()) {
+    if (row == TimetableModel::DestinationRow || last_station || row == m->note_row()) {
         painter->setPen(kStrongLine);
         painter->drawLine(cell.bottomLeft(), cell.bottomRight());
     } else if (row < 6) {
@@ -207,6 +229,25 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
+bool TimetableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* m = qobject_cast<const TimetableModel*>(index.model());
+    const int row = index.row();
+    if (event->type() == QEvent::ToolTip && m && row != TimetableModel::DestinationRow &&
+        row != m->note_row() && row != m->subsequent_row()) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        int width = option.rect.width();
+        if (const Station* st = station_of_row(m, row); st && st->show_track_name)
+            width -= TRACK_BOX_WIDTH;
+        if (!opt.text.isEmpty() && QFontMetrics(opt.font).horizontalAdvance(opt.text) > width) {
+            QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 QSize TimetableDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -215,9 +256,9 @@ QSize TimetableDelegate::sizeHint(const QStyleOptionViewItem& option,
         return size;
     const int l = QFontMetrics(option.font).height() + 8;
     const int row = index.row();
-    if (row == 3)
+    if (row == TimetableModel::CarCountRow)
         size.setHeight(std::max(l, 32));
-    else if (row == 6)
+    else if (row == TimetableModel::DestinationRow)
         size.setHeight(2 * l);
     else if (row == m->subsequent_row())
         size.setHeight(3 * l);
@@ -247,11 +288,11 @@ bool TimetableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         _show_track_menu(index, m, widget);
         return true;
     }
-    if (row == 1)
+    if (row == TimetableModel::DiagramsRow)
         _show_diagram_picker_menu(index, m, widget);
-    else if (row == 2)
+    else if (row == TimetableModel::OperationNumberRow)
         _show_operation_picker_menu(index, m, widget);
-    else if (row == 4)
+    else if (row == TimetableModel::TrainTypeRow)
         _show_train_type_menu(index, m, widget);
     else if (row == m->subsequent_row())
         _show_subsequent_train_dialog(index, m, widget);
@@ -264,19 +305,19 @@ bool TimetableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 void TimetableDelegate::_show_subsequent_train_dialog(const QModelIndex& index,
                                                       TimetableModel* model, QWidget* widget) {
-    const auto& hook = timetable_hooks().edit_subsequent_trains;
+    const auto hook = actions_of(widget).edit_subsequent_trains;
     if (!hook || !model || !model->current_route() || !model->diagram_train(index.column()) ||
         !model->master_train(index.column()))
         return;
     // Copies: the dialog's event loop may change the order list and the model's members.
     const QString train_id = model->train_ids()[index.column()];
-    hook(widget, *model->project, train_id, QString(model->diagram_id), QString(model->route_id),
+    hook(widget, *model, train_id, QString(model->diagram_id), QString(model->route_id),
          QString(model->direction));
 }
 
 void TimetableDelegate::_show_train_type_menu(const QModelIndex& index, TimetableModel* model,
                                               QWidget* widget) {
-    const auto& hook = timetable_hooks().pick_train_type;
+    const auto hook = actions_of(widget).pick_train_type;
     if (!hook)
         return;
     edit_through_popup(
@@ -291,17 +332,19 @@ void TimetableDelegate::_show_train_type_menu(const QModelIndex& index, Timetabl
 
 void TimetableDelegate::_show_operation_picker_menu(const QModelIndex& index, TimetableModel* model,
                                                     QWidget* widget) {
-    const auto& hook = timetable_hooks().pick_operations;
+    const TimetableActions actions = actions_of(widget);
+    const auto& hook = actions.pick_operations;
     if (!hook || !model || !model->current_route() || index.column() >= model->train_ids().size())
         return;
     const QString train_id = model->train_ids()[index.column()];
-    hook(widget, *model->project, QString(model->diagram_id), QString(model->route_id),
-         QString(model->direction), train_id, cell_corner(index, widget, true));
+    hook(widget, *model, QString(model->diagram_id), QString(model->route_id),
+         QString(model->direction), train_id, cell_corner(index, widget, true),
+         actions.open_operation_editor);
 }
 
 void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, TimetableModel* model,
                                                   QWidget* widget) {
-    const auto& hook = timetable_hooks().pick_diagrams;
+    const auto hook = actions_of(widget).pick_diagrams;
     if (!hook || !model || !model->current_route() || index.column() >= model->train_ids().size())
         return;
     // The grid as it was when the picker opened is rebuilt after it.
@@ -309,14 +352,13 @@ void TimetableDelegate::_show_diagram_picker_menu(const QModelIndex& index, Time
     const QString diagram = model->diagram_id;
     const QString direction = model->direction;
     const QString train_id = model->train_ids()[index.column()];
-    if (hook(widget, *model->project, train_id, diagram, route, direction,
-             cell_corner(index, widget, true)))
+    if (hook(widget, *model, train_id, diagram, route, direction, cell_corner(index, widget, true)))
         model->update_data(route, diagram, direction);
 }
 
 void TimetableDelegate::_show_note_popup(const QModelIndex& index, TimetableModel* model,
                                          QWidget* widget) {
-    const auto& hook = timetable_hooks().edit_note;
+    const auto hook = actions_of(widget).edit_note;
     if (!hook)
         return;
     edit_through_popup(index, model, Qt::EditRole,
@@ -337,7 +379,7 @@ bool TimetableDelegate::_is_track_editable(const QModelIndex& index,
 
 void TimetableDelegate::_show_track_menu(const QModelIndex& index, TimetableModel* model,
                                          QWidget* widget) {
-    const auto& hook = timetable_hooks().pick_track;
+    const auto hook = actions_of(widget).pick_track;
     const Station* station = station_of_row(model, index.row());
     if (!hook || !station)
         return;
@@ -361,7 +403,8 @@ void TimetableDelegate::_show_track_menu(const QModelIndex& index, TimetableMode
 QWidget* TimetableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
     const int row = index.row();
-    if (row == 1 || row == 2 || row == 4)
+    if (row == TimetableModel::DiagramsRow || row == TimetableModel::OperationNumberRow ||
+        row == TimetableModel::TrainTypeRow)
         return nullptr;
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {

@@ -1,6 +1,8 @@
 #include "model.h"
 
+#include "common/gui_utils.h"
 #include "core/history_manager.h"
+#include "core/records.h"
 #include "core/time_text.h"
 #include "grid_text.h"
 
@@ -12,10 +14,6 @@
 namespace tramola {
 
 namespace {
-
-bool has_time(const OptString& t) {
-    return t && !t->isEmpty();
-}
 
 const MasterTrain& empty_master() {
     static const MasterTrain m;
@@ -166,26 +164,7 @@ QStringList TimetableModel::_get_stations_in_segment(const QString& line_id,
                                                      const QString& start_station_id,
                                                      const QString& end_station_id) const {
     const Line* line = project ? project->line(line_id) : nullptr;
-    if (!line)
-        return {};
-    qsizetype start = -1, end = -1;
-    for (qsizetype i = 0; i < line->station_list.size(); ++i) {
-        const QString& id = line->station_list[i].station_id;
-        if (start < 0 && id == start_station_id)
-            start = i;
-        if (end < 0 && id == end_station_id)
-            end = i;
-    }
-    if (start < 0 || end < 0)
-        return {};
-    QStringList out;
-    const qsizetype step = start <= end ? 1 : -1;
-    for (qsizetype i = start;; i += step) {
-        out << line->station_list[i].station_id;
-        if (i == end)
-            break;
-    }
-    return out;
+    return line ? segment_station_ids(*line, start_station_id, end_station_id) : QStringList();
 }
 
 void TimetableModel::update_data(const QString& route_id_, const QString& diagram_id_,
@@ -208,86 +187,54 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
         endResetModel();
         return;
     }
-
-    QList<LineSegment> segments = route->line_segments;
-    if (is_inbound(direction)) {
-        std::reverse(segments.begin(), segments.end());
-        for (LineSegment& s : segments)
-            std::swap(s.start_station, s.end_station);
+    full_stop_configs = route_stop_positions(*project, *route, direction);
+    positions_.resize(full_stop_configs.size());
+    for (int p = 0; p < full_stop_configs.size(); ++p) {
+        full_stop_sequence << full_stop_configs[p].station_id;
+        add_station_rows(p);
     }
+    index_positions();
+    top_up_placeholders(*route);
+    _normalize_all_trains();
+    compute_real_prefix();
+    endResetModel();
+}
 
-    for (const LineSegment& seg : std::as_const(segments)) {
-        const Line* line = project->line(seg.line_id);
-        if (!line)
-            continue;
-        qsizetype start = -1, end = -1;
-        for (qsizetype i = 0; i < line->station_list.size(); ++i) {
-            const QString& id = line->station_list[i].station_id;
-            if (start < 0 && id == seg.start_station)
-                start = i;
-            if (end < 0 && id == seg.end_station)
-                end = i;
-        }
-        if (start < 0 || end < 0)
-            continue;
-        const bool forward = start <= end;
-        const QString color =
-            line->line_color.isEmpty() ? QStringLiteral("#333333") : line->line_color;
-        const QStringList stations =
-            _get_stations_in_segment(seg.line_id, seg.start_station, seg.end_station);
-        // Each station's first entry on the line, found once per segment.
-        QHash<QString, const LineStation*> entries;
-        for (qsizetype i = line->station_list.size() - 1; i >= 0; --i)
-            entries.insert(line->station_list[i].station_id, &line->station_list[i]);
-        for (qsizetype i = 0; i < stations.size(); ++i) {
-            const QString& sid = stations[i];
-            StopConfig cfg;
-            cfg.segment_id = seg.segment_id;
-            cfg.station_id = sid;
-            cfg.line_id = seg.line_id;
-            cfg.direction = QString::fromLatin1(forward ? DIRECTION_OUTBOUND : DIRECTION_INBOUND);
-            if (const LineStation* ls = entries.value(sid))
-                cfg.track_id = forward ? ls->outbound_main_track : ls->inbound_main_track;
-            cfg.is_segment_start = i == 0;
-            cfg.is_segment_end = i == stations.size() - 1;
-            const int pos = int(full_stop_configs.size());
-            full_stop_sequence << sid;
-            full_stop_configs << cfg;
-            positions_.push_back({});
-
-            const Station* st = project->station(sid);
-            const QString name = st && !st->station_name.isEmpty() ? st->station_name : sid;
-            auto add_row = [&](const QString& text, const char* type) {
-                const int grid_row = first_station_row() + int(station_rows.size());
-                if (qstrcmp(type, "arr") == 0)
-                    positions_.back().arr_row = grid_row;
-                else
-                    positions_.back().dep_row = grid_row;
-                station_rows << StationRow{text, pos, QString::fromLatin1(type), color};
-            };
-            if (i == 0) {
-                add_row(name + QStringLiteral(" [発]"), "dep");
-            } else if (i == stations.size() - 1) {
-                add_row(name + QStringLiteral(" [着]"), "arr");
-            } else if (st && st->show_arrival_time) {
-                add_row(name + QStringLiteral(" [着]"), "arr");
-                add_row(name + QStringLiteral(" [発]"), "dep");
-            } else {
-                add_row(name, "dep");
-            }
-        }
+void TimetableModel::add_station_rows(int pos) {
+    const StopConfig& cfg = full_stop_configs[pos];
+    const Line* line = project->line(cfg.line_id);
+    const QString color =
+        !line || line->line_color.isEmpty() ? QStringLiteral("#333333") : line->line_color;
+    const Station* st = project->station(cfg.station_id);
+    const QString name = st && !st->station_name.isEmpty() ? st->station_name : cfg.station_id;
+    auto add_row = [&](const QString& text, bool arrival) {
+        const int grid_row = first_station_row() + int(station_rows.size());
+        (arrival ? positions_[pos].arr_row : positions_[pos].dep_row) = grid_row;
+        station_rows << StationRow{text, pos, QString::fromLatin1(arrival ? "arr" : "dep"), color};
+    };
+    if (cfg.is_segment_start) {
+        add_row(name + QStringLiteral(" [発]"), false);
+    } else if (cfg.is_segment_end) {
+        add_row(name + QStringLiteral(" [着]"), true);
+    } else if (st && st->show_arrival_time) {
+        add_row(name + QStringLiteral(" [着]"), true);
+        add_row(name + QStringLiteral(" [発]"), false);
+    } else {
+        add_row(name, false);
     }
+}
 
+void TimetableModel::index_positions() {
     _stop_lookup.clear();
-    for (int p = 0; p < full_stop_configs.size(); ++p)
+    const int n = int(full_stop_configs.size());
+    for (int p = 0; p < n; ++p)
         _stop_lookup[{full_stop_configs[p].station_id, full_stop_configs[p].segment_id}] << p;
-    for (int p = 0; p < full_stop_configs.size(); ++p)
+    for (int p = 0; p < n; ++p)
         positions_[p].only_position =
             _stop_lookup.value({full_stop_configs[p].station_id, full_stop_configs[p].segment_id})
                 .size() == 1;
 
     // The range of positions that a placeholder mark looks at: the position's segment.
-    const int n = int(full_stop_configs.size());
     int first = 0;
     for (int p = 0; p < n; ++p) {
         if (full_stop_configs[p].is_segment_start)
@@ -300,11 +247,13 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
             last = p;
         positions_[p].segment_last = last;
     }
+}
 
-    RouteDiagramTrains& container = route->trains_by_diagram[diagram_id];
+void TimetableModel::top_up_placeholders(Route& route) {
+    RouteDiagramTrains& container = route.trains_by_diagram[diagram_id];
     auto& d_map = container.trains(direction);
     QStringList& order = container.order(direction);
-    auto& m_map = route->master_trains(direction);
+    auto& m_map = route.master_trains(direction);
 
     int blanks = 0;
     for (const QString& id : std::as_const(order)) {
@@ -328,10 +277,6 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
         m_map.insert({id, std::move(m)});
         order << id;
     }
-
-    _normalize_all_trains();
-    compute_real_prefix();
-    endResetModel();
 }
 
 void TimetableModel::compute_real_prefix() {
@@ -466,7 +411,7 @@ Qt::ItemFlags TimetableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::ItemIsEnabled;
     const int row = index.row();
-    if (row == 2 || row == subsequent_row() || row == note_row())
+    if (row == OperationNumberRow || row == subsequent_row() || row == note_row())
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
@@ -511,7 +456,7 @@ QString TimetableModel::resolved_destination(int column) const {
         text = QStringLiteral("(連続)");
     } else if (m) {
         for (auto it = m->stops.crbegin(); it != m->stops.crend(); ++it) {
-            if (has_time(it->arrival_time) || has_time(it->departure_time)) {
+            if (is_set(it->arrival_time) || is_set(it->departure_time)) {
                 const Station* st = project->station(it->station_id);
                 text = st && !st->station_name.isEmpty() ? st->station_name : it->station_id;
                 break;
@@ -620,13 +565,13 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
     case Qt::BackgroundRole:
         if (!type)
             return {};
-        return grid_text::hex_color(type->background_color, "#ffffff");
+        return hex_color(type->background_color, "#ffffff");
     case Qt::ForegroundRole:
-        if (row == 0 || row == 4)
-            return type ? QVariant(grid_text::hex_color(type->main_color, "#333333")) : QVariant();
-        if (row == 3)
+        if (row == TrainNumberRow || row == TrainTypeRow)
+            return type ? QVariant(hex_color(type->main_color, "#333333")) : QVariant();
+        if (row == CarCountRow)
             return d.car_count ? QVariant() : QVariant(QColor(Qt::darkGray));
-        if (row == 6)
+        if (row == DestinationRow)
             return d.destination && !d.destination->isEmpty() ? QVariant()
                                                               : QVariant(QColor(Qt::gray));
         if (srow)
@@ -651,27 +596,27 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
     if (row == note_row())
         return m.note;
     switch (row) {
-    case 0:
+    case TrainNumberRow:
         return m.train_number;
-    case 1:
+    case DiagramsRow:
         return grid_text::diagram_initials(*project, m._diagram_ids);
-    case 2:
-        return grid_text::operation_numbers(*project, diagram_id, d);
-    case 3: {
+    case OperationNumberRow:
+        return operation_numbers(*project, diagram_id, d);
+    case CarCountRow: {
         const int count =
-            d.car_count ? *d.car_count : grid_text::operations_car_count(*project, diagram_id, d);
+            d.car_count ? *d.car_count : operations_car_count(*project, diagram_id, d);
         if (!d.car_count && count <= 0)
             return QString();
         return display ? QString::number(count) + QStringLiteral("両") : QString::number(count);
     }
-    case 4:
+    case TrainTypeRow:
         return type ? grid_text::train_type_text(*type) : QString();
-    case 5:
+    case NamedNumberRow:
         if (!m.named_train_number)
             return QString();
         return display ? QString::number(*m.named_train_number) + QStringLiteral("号")
                        : QString::number(*m.named_train_number);
-    case 6: {
+    case DestinationRow: {
         const QString dest = resolved_destination(col);
         return display ? grid_text::cut_with_dots(dest, 8) : dest;
     }
@@ -689,7 +634,7 @@ QString TimetableModel::placeholder_symbol(const QModelIndex& index) const {
         return {};
     static const QString outside = QStringLiteral("・・");
     auto timed = [](const Stop& s) {
-        return s.stop_idx && (has_time(s.arrival_time) || has_time(s.departure_time));
+        return s.stop_idx && (is_set(s.arrival_time) || is_set(s.departure_time));
     };
     // Stops are sorted by position, so the first and last timed stops bound the run.
     const auto first = std::find_if(m->stops.cbegin(), m->stops.cend(), timed);
@@ -718,7 +663,7 @@ QList<int> TimetableModel::matching_train_columns(const QString& query) const {
         return out;
     const int n = columnCount();
     for (int c = 0; c < n; ++c)
-        if (data(index(0, c), Qt::DisplayRole).toString().trimmed().contains(q))
+        if (data(index(TrainNumberRow, c), Qt::DisplayRole).toString().trimmed().contains(q))
             out << c;
     return out;
 }

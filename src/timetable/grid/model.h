@@ -10,6 +10,7 @@
 
 #include "core/events.h"
 #include "core/project.h"
+#include "core/route_stops.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -25,18 +26,6 @@
 namespace tramola {
 
 class HistoryManager;
-
-// One stop position of the grid's stop sequence (a junction station holds two).
-struct StopConfig {
-    QString segment_id;
-    QString station_id;
-    QString line_id;
-    // "outbound" when the segment, as travelled by this grid, runs in its line's station order.
-    QString direction;
-    OptString track_id; // the position's main track
-    bool is_segment_start = false;
-    bool is_segment_end = false;
-};
 
 // One station row of the grid.
 struct StationRow {
@@ -55,6 +44,18 @@ public:
     enum Role {
         TrackIdRole = Qt::UserRole + 100,
         StopTypeRole = Qt::UserRole + 101,
+    };
+
+    // The seven header rows, in the order of row_headers; the station rows follow them.
+    enum HeaderRow {
+        TrainNumberRow = 0,
+        DiagramsRow,
+        OperationNumberRow,
+        CarCountRow,
+        TrainTypeRow,
+        NamedNumberRow,
+        DestinationRow,
+        HeaderRowCount
     };
 
     static constexpr int PLACEHOLDER_COUNT = 20;
@@ -77,6 +78,11 @@ public:
     bool adjust_later_enabled = false;
 
     HistoryManager* history_manager() const { return history_manager_; }
+    // Records one undo step when the model has a history manager and the list is not empty.
+    void push_step(EventList events);
+    // Emits dataChanged with two invalid indexes and no roles: the project changed outside
+    // the grid's own cells (the window marks it modified).
+    void report_change();
     void set_history_manager(HistoryManager* manager);
     void set_auto_fill_enabled(bool enabled) { auto_fill_enabled = enabled; }
     void set_adjust_later_enabled(bool enabled) { adjust_later_enabled = enabled; }
@@ -93,7 +99,7 @@ public:
     void refresh() { update_data(route_id, diagram_id, direction); }
 
     // Row layout.
-    int header_row_count() const { return int(row_headers.size()); }
+    int header_row_count() const { return HeaderRowCount; }
     int first_station_row() const { return header_row_count(); }
     int subsequent_row() const { return header_row_count() + int(station_rows.size()); }
     int note_row() const { return subsequent_row() + 1; }
@@ -180,8 +186,26 @@ private:
     bool set_stop_type(int col, const StationRow& row, int value);
     bool set_track(int col, const StationRow& row, const OptString& track_id);
     bool set_time(int col, const StationRow& row, const QString& text);
+    // The steps of set_time: the stop that takes the time (a bare one is added at position
+    // `p` when a time was typed; -1 when there is none), the typed time placed on it, later
+    // times moved along, and the times copied from the previous train of the same type.
+    qsizetype stop_for_time(MasterTrain& m, int p, bool typed) const;
+    void place_time(Stop& s, const StopConfig& cfg, const StationRow& row,
+                    const OptString& t) const;
+    void shift_later_times(MasterTrain& m, qsizetype k, bool shift_departure,
+                           long long delta) const;
+    void auto_fill_from_previous(int col, MasterTrain& m, int p, bool arrival_row,
+                                 const QString& t);
     bool set_attribute(int col, int row, const QVariant& value);
-    void push(EventList events);
+    // The steps of clear_cells: one cell emptied, its events appended; true when it held
+    // anything. A station cell's time is removed from its stop.
+    bool clear_cell(int col, int row, EventList& events);
+    bool clear_time(MasterTrain& m, const StationRow& row) const;
+    // The steps of update_data: a stop position's station rows, the position lookups, and the
+    // placeholder columns topped up to PLACEHOLDER_COUNT.
+    void add_station_rows(int pos);
+    void index_positions();
+    void top_up_placeholders(Route& route);
     void _normalize_all_trains();
     int place_stop(const Stop& stop) const;
     void compute_real_prefix();

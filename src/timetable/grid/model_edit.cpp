@@ -1,9 +1,12 @@
 // The editing side of TimetableModel: setData, time entry with auto-fill and the shift of
 // later times, clearing cells, column moves and the refresh after undo and redo.
 
+#include "core/records.h"
+#include "core/stop_changes.h"
 #include "model.h"
 
 #include "core/history_manager.h"
+#include "core/integer_text.h"
 #include "core/time_text.h"
 #include "grid_text.h"
 
@@ -19,19 +22,8 @@ namespace tramola {
 
 namespace {
 
-bool has_time(const OptString& t) {
-    return t && !t->isEmpty();
-}
-
 OptString normalized_time(const OptString& t) {
-    return has_time(t) ? t : std::nullopt;
-}
-
-bool same_stop(const Stop& a, const Stop& b) {
-    return a.segment_id == b.segment_id && a.station_id == b.station_id &&
-           a.track_id == b.track_id && a.arrival_time == b.arrival_time &&
-           a.departure_time == b.departure_time && a.stop_type == b.stop_type &&
-           a.stop_idx == b.stop_idx && a.extra == b.extra;
+    return is_set(t) ? t : std::nullopt;
 }
 
 // Sorts stops by position (a stop without one counts as 0), stably; returns the new place of
@@ -88,7 +80,7 @@ bool read_number_cell(const QVariant& value, OptInt& out) {
     const QString text = value.toString();
     if (text.trimmed().isEmpty())
         return true;
-    out = grid_text::parse_whole_number(text);
+    out = read_int(text);
     return out.has_value();
 }
 
@@ -100,9 +92,13 @@ OptString optional_id(const QVariant& value) {
 
 } // namespace
 
-void TimetableModel::push(EventList events) {
+void TimetableModel::push_step(EventList events) {
     if (history_manager_ && !events.empty())
         history_manager_->push_events(std::move(events));
+}
+
+void TimetableModel::report_change() {
+    Q_EMIT dataChanged(QModelIndex(), QModelIndex(), {});
 }
 
 bool TimetableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -132,35 +128,35 @@ bool TimetableModel::set_attribute(int col, int row, const QVariant& value) {
     DiagramTrain& d = *diagram_train(col);
     const QString& tid = train_ids()[col];
     std::shared_ptr<HistoryEvent> event;
-    if (row == 0) {
+    if (row == TrainNumberRow) {
         const QString v = value.toString();
         if (v == m.train_number)
             return false;
         event =
             std::make_shared<ChangeTrainNumberEvent>(route_id, direction, tid, m.train_number, v);
         m.train_number = v;
-    } else if (row == 3 || row == 5) {
+    } else if (row == CarCountRow || row == NamedNumberRow) {
         OptInt v;
         if (!read_number_cell(value, v))
             return false;
-        OptInt& member = row == 3 ? d.car_count : m.named_train_number;
+        OptInt& member = row == CarCountRow ? d.car_count : m.named_train_number;
         if (v == member)
             return false;
-        if (row == 3)
+        if (row == CarCountRow)
             event = std::make_shared<ChangeTrainCarCountEvent>(route_id, direction, tid, diagram_id,
                                                                member, v);
         else
             event =
                 std::make_shared<ChangeTrainNamedNumberEvent>(route_id, direction, tid, member, v);
         member = v;
-    } else if (row == 4) {
+    } else if (row == TrainTypeRow) {
         const OptString v = optional_id(value);
         if (v == m.train_type_id)
             return false;
         event =
             std::make_shared<ChangeTrainTypeEvent>(route_id, direction, tid, m.train_type_id, v);
         m.train_type_id = v;
-    } else if (row == 6) {
+    } else if (row == DestinationRow) {
         const QString text = value.toString();
         const OptString v = text.isEmpty() ? OptString() : OptString(text);
         if (v == d.destination)
@@ -177,7 +173,7 @@ bool TimetableModel::set_attribute(int col, int row, const QVariant& value) {
     } else {
         return false; // rows 1 and 2 and the subsequent-trains row have their own dialogs
     }
-    push({event});
+    push_step({event});
     _trigger_update(col);
     return true;
 }
@@ -215,7 +211,7 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
         events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
                                                                 old.stop_idx, old, m.stops[j]));
     }
-    push(std::move(events));
+    push_step(std::move(events));
     _trigger_update(col);
     return true;
 }
@@ -242,7 +238,7 @@ bool TimetableModel::set_track(int col, const StationRow& row, const OptString& 
         event =
             std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]);
     }
-    push({event});
+    push_step({event});
     _trigger_update(col);
     return true;
 }
@@ -252,154 +248,142 @@ bool TimetableModel::set_time(int col, const StationRow& row, const QString& tex
     if (p < 0 || p >= full_stop_configs.size())
         return false;
     const StopConfig cfg = full_stop_configs[p];
-    const Station* station = project->station(cfg.station_id);
-    const bool shows_arrival = station && station->show_arrival_time;
-    const bool mid = !cfg.is_segment_start && !cfg.is_segment_end;
-    const bool arrival_row = row.is_arrival();
-    // A single-row station: its arrival follows its one visible time.
-    const bool single_row = !arrival_row && mid && !shows_arrival;
     MasterTrain& m = *master_train(col);
-    const QString tid = train_ids()[col];
     const OptString t = parse_time_entry(text);
 
     bool new_train = true;
     QSet<int> timed_positions;
     for (const Stop& s : std::as_const(m.stops)) {
-        if (has_time(s.arrival_time) || has_time(s.departure_time)) {
+        if (is_set(s.arrival_time) || is_set(s.departure_time)) {
             new_train = false;
             timed_positions.insert(s.stop_idx.value_or(-1));
         }
     }
-    const bool two_timed = timed_positions.size() >= 2;
+    const qsizetype k = stop_for_time(m, p, t.has_value());
+    if (k < 0)
+        return false;
+    const QList<Stop> before = m.stops;
 
-    qsizetype k = first_stop_index(m.stops, p);
-    if (k < 0) {
-        if (!t)
-            return false;
-        m.stops.append(bare_stop(cfg, p, cfg.track_id, 1));
-        k = sort_stops(m.stops, m.stops.size() - 1);
-        if (k > 0 && m.stops[k - 1].station_id == cfg.station_id)
-            m.stops[k].stop_type = m.stops[k - 1].stop_type_or_default();
-        if (k + 1 < m.stops.size() && m.stops[k + 1].station_id == cfg.station_id)
-            m.stops[k].stop_type = m.stops[k + 1].stop_type_or_default();
-    }
-
-    QHash<int, Stop> snapshot;
-    for (const Stop& s : std::as_const(m.stops))
-        if (s.stop_idx && !snapshot.contains(*s.stop_idx))
-            snapshot.insert(*s.stop_idx, s);
-
-    {
-        Stop& s = m.stops[k];
-        OptString& member = arrival_row ? s.arrival_time : s.departure_time;
-        OptString& other = arrival_row ? s.departure_time : s.arrival_time;
-        const OptString old = normalized_time(member);
-        if (old == t)
-            return false;
-        const bool other_was_set = has_time(other);
-        member = t;
-        if (t && !has_time(other) && ((arrival_row && !cfg.is_segment_end) || single_row))
-            other = t;
-        if (single_row)
-            s.arrival_time = t;
-        s.track_id = cfg.track_id;
-
-        if (auto_fill_enabled && new_train && t) {
-            // Filled below, once `s` is no longer needed: appending moves the stops.
-        } else if (adjust_later_enabled && two_timed && old && t) {
-            const auto now = time_fields_to_seconds(t);
-            const auto before = time_fields_to_seconds(old);
-            if (now && before) {
-                const long long delta = (long long)*now - *before;
-                auto shift = [delta](OptString& time) {
-                    if (const auto moved = shift_time_text(time, delta))
-                        time = moved;
-                };
-                // Only a departure that was there before the edit moves with the arrival; one
-                // just filled from it already holds the new time.
-                if (arrival_row && other_was_set)
-                    shift(s.departure_time);
-                QSet<int> seen;
-                for (Stop& later : m.stops) {
-                    if (!later.stop_idx || *later.stop_idx <= p || seen.contains(*later.stop_idx))
-                        continue;
-                    seen.insert(*later.stop_idx);
-                    shift(later.arrival_time);
-                    shift(later.departure_time);
-                }
-            }
-        }
-    }
+    Stop& s = m.stops[k];
+    OptString& member = row.is_arrival() ? s.arrival_time : s.departure_time;
+    const OptString old = normalized_time(member);
+    if (old == t)
+        return false;
+    const bool other_was_set = is_set(row.is_arrival() ? s.departure_time : s.arrival_time);
+    place_time(s, cfg, row, t);
 
     if (auto_fill_enabled && new_train && t) {
-        const OptString type_id = m.train_type_id;
-        const MasterTrain* ref = nullptr;
-        const Stop* ref_stop = nullptr;
-        for (int c = col - 1; c >= 0 && !ref; --c) {
-            const MasterTrain* r = master_train(c);
-            if (!r || r == &m || r->train_type_id != type_id)
-                continue;
-            const Stop* rs = stop_at(*r, p);
-            if (rs && (has_time(rs->arrival_time) || has_time(rs->departure_time))) {
-                ref = r;
-                ref_stop = rs;
-            }
-        }
-        if (ref) {
-            const OptString& same = arrival_row ? ref_stop->arrival_time : ref_stop->departure_time;
-            const OptString& other =
-                arrival_row ? ref_stop->departure_time : ref_stop->arrival_time;
-            const auto ref_secs = time_fields_to_seconds(has_time(same) ? same : other);
-            const auto now = time_fields_to_seconds(t);
-            if (ref_secs && now) {
-                const long long delta = (long long)*now - *ref_secs;
-                // This train's first stop at each position, so that filling stays linear.
-                QHash<int, qsizetype> own;
-                for (qsizetype i = m.stops.size() - 1; i >= 0; --i)
-                    if (m.stops[i].stop_idx)
-                        own.insert(*m.stops[i].stop_idx, i);
-                for (const Stop& rs : ref->stops) {
-                    if (!rs.stop_idx || *rs.stop_idx <= p ||
-                        *rs.stop_idx >= full_stop_configs.size())
-                        continue;
-                    const int q = *rs.stop_idx;
-                    qsizetype j = own.value(q, -1);
-                    if (j < 0) {
-                        Stop s = bare_stop(full_stop_configs[q], q, rs.track_id,
-                                           rs.stop_type_or_default());
-                        s.station_id = rs.station_id;
-                        m.stops.append(s);
-                        j = m.stops.size() - 1;
-                        own.insert(q, j);
-                    }
-                    if (const auto a = shift_time_text(rs.arrival_time, delta))
-                        m.stops[j].arrival_time = a;
-                    if (const auto d = shift_time_text(rs.departure_time, delta))
-                        m.stops[j].departure_time = d;
-                }
-                sort_stops(m.stops);
-            }
-        }
+        auto_fill_from_previous(col, m, p, row.is_arrival(), *t);
+    } else if (adjust_later_enabled && timed_positions.size() >= 2 && old && t) {
+        const auto now = time_fields_to_seconds(t);
+        const auto then = time_fields_to_seconds(old);
+        if (now && then)
+            shift_later_times(m, k, row.is_arrival() && other_was_set, (long long)*now - *then);
     }
-
-    EventList events;
-    QSet<int> seen;
-    for (qsizetype i = 0; i < m.stops.size(); ++i) {
-        const Stop& s = m.stops[i];
-        if (!s.stop_idx || seen.contains(*s.stop_idx))
-            continue;
-        seen.insert(*s.stop_idx);
-        auto it = snapshot.constFind(*s.stop_idx);
-        if (it == snapshot.constEnd())
-            events.push_back(
-                std::make_shared<AddTrainStopEvent>(route_id, direction, tid, int(i), s));
-        else if (!same_stop(*it, s))
-            events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
-                                                                    s.stop_idx, *it, s));
-    }
-    push(std::move(events));
+    push_step(stop_change_events(route_id, direction, train_ids()[col], before, m.stops));
     _trigger_update(col);
     return true;
+}
+
+qsizetype TimetableModel::stop_for_time(MasterTrain& m, int p, bool typed) const {
+    qsizetype k = first_stop_index(m.stops, p);
+    if (k >= 0 || !typed)
+        return k;
+    const StopConfig& cfg = full_stop_configs[p];
+    m.stops.append(bare_stop(cfg, p, cfg.track_id, 1));
+    k = sort_stops(m.stops, m.stops.size() - 1);
+    // A second position of the same station takes the stop type of the first.
+    if (k > 0 && m.stops[k - 1].station_id == cfg.station_id)
+        m.stops[k].stop_type = m.stops[k - 1].stop_type_or_default();
+    if (k + 1 < m.stops.size() && m.stops[k + 1].station_id == cfg.station_id)
+        m.stops[k].stop_type = m.stops[k + 1].stop_type_or_default();
+    return k;
+}
+
+void TimetableModel::place_time(Stop& s, const StopConfig& cfg, const StationRow& row,
+                                const OptString& t) const {
+    const Station* station = project->station(cfg.station_id);
+    const bool mid = !cfg.is_segment_start && !cfg.is_segment_end;
+    // A single-row station: its arrival follows its one visible time.
+    const bool single_row = !row.is_arrival() && mid && !(station && station->show_arrival_time);
+    OptString& member = row.is_arrival() ? s.arrival_time : s.departure_time;
+    OptString& other = row.is_arrival() ? s.departure_time : s.arrival_time;
+    member = t;
+    if (t && !is_set(other) && ((row.is_arrival() && !cfg.is_segment_end) || single_row))
+        other = t;
+    if (single_row)
+        s.arrival_time = t;
+    s.track_id = cfg.track_id;
+}
+
+void TimetableModel::shift_later_times(MasterTrain& m, qsizetype k, bool shift_departure,
+                                       long long delta) const {
+    auto shift = [delta](OptString& time) {
+        if (const auto moved = shift_time_text(time, delta))
+            time = moved;
+    };
+    // Only a departure that was there before the edit moves with the arrival; one just
+    // filled from it already holds the new time.
+    if (shift_departure)
+        shift(m.stops[k].departure_time);
+    const int p = m.stops[k].stop_idx.value_or(0);
+    QSet<int> seen;
+    for (Stop& later : m.stops) {
+        if (!later.stop_idx || *later.stop_idx <= p || seen.contains(*later.stop_idx))
+            continue;
+        seen.insert(*later.stop_idx);
+        shift(later.arrival_time);
+        shift(later.departure_time);
+    }
+}
+
+void TimetableModel::auto_fill_from_previous(int col, MasterTrain& m, int p, bool arrival_row,
+                                             const QString& t) {
+    // The nearest train to the left of the same type with a time at this position.
+    const MasterTrain* ref = nullptr;
+    const Stop* ref_stop = nullptr;
+    for (int c = col - 1; c >= 0 && !ref; --c) {
+        const MasterTrain* r = master_train(c);
+        if (!r || r == &m || r->train_type_id != m.train_type_id)
+            continue;
+        const Stop* rs = stop_at(*r, p);
+        if (rs && (is_set(rs->arrival_time) || is_set(rs->departure_time))) {
+            ref = r;
+            ref_stop = rs;
+        }
+    }
+    if (!ref)
+        return;
+    const OptString& same = arrival_row ? ref_stop->arrival_time : ref_stop->departure_time;
+    const OptString& other = arrival_row ? ref_stop->departure_time : ref_stop->arrival_time;
+    const auto ref_secs = time_fields_to_seconds(is_set(same) ? same : other);
+    const auto now = time_fields_to_seconds(t);
+    if (!ref_secs || !now)
+        return;
+    const long long delta = (long long)*now - *ref_secs;
+    // This train's first stop at each position, so that filling stays linear.
+    QHash<int, qsizetype> own;
+    for (qsizetype i = m.stops.size() - 1; i >= 0; --i)
+        if (m.stops[i].stop_idx)
+            own.insert(*m.stops[i].stop_idx, i);
+    for (const Stop& rs : ref->stops) {
+        if (!rs.stop_idx || *rs.stop_idx <= p || *rs.stop_idx >= full_stop_configs.size())
+            continue;
+        const int q = *rs.stop_idx;
+        qsizetype j = own.value(q, -1);
+        if (j < 0) {
+            Stop s = bare_stop(full_stop_configs[q], q, rs.track_id, rs.stop_type_or_default());
+            s.station_id = rs.station_id;
+            m.stops.append(s);
+            j = m.stops.size() - 1;
+            own.insert(q, j);
+        }
+        if (const auto a = shift_time_text(rs.arrival_time, delta))
+            m.stops[j].arrival_time = a;
+        if (const auto d = shift_time_text(rs.departure_time, delta))
+            m.stops[j].departure_time = d;
+    }
+    sort_stops(m.stops);
 }
 
 void TimetableModel::_trigger_update(int col) {
@@ -449,8 +433,8 @@ void TimetableModel::move_train(int from_idx, int to_idx) {
                 converted << ids[i];
             }
         }
-        push({std::make_shared<ReorderTrainsEvent>(route_id, direction, moved, diagram_id, from_idx,
-                                                   to_idx, converted)});
+        push_step({std::make_shared<ReorderTrainsEvent>(route_id, direction, moved, diagram_id,
+                                                        from_idx, to_idx, converted)});
     }
     if (!converted.isEmpty()) {
         refresh();
@@ -477,98 +461,28 @@ bool TimetableModel::clear_cells(const QModelIndexList& indexes) {
     EventList events;
     QList<int> changed_columns;
     for (const int col : std::as_const(columns)) {
-        MasterTrain* mp = master_train(col);
-        DiagramTrain* dp = diagram_train(col);
-        if (!mp || !dp)
+        MasterTrain* m = master_train(col);
+        if (!m || !diagram_train(col))
             continue;
-        MasterTrain& m = *mp;
-        DiagramTrain& d = *dp;
-        const QString tid = train_ids()[col];
         QList<int> rows = rows_by_column.value(col);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        // Clearing changes times in place, so stop i still matches before[i] below.
-        const QList<Stop> before = m.stops;
+        const QList<Stop> before = m->stops;
         bool changed = false;
-        auto add = [&](std::shared_ptr<HistoryEvent> e) {
-            events.push_back(std::move(e));
-            changed = true;
-        };
-        for (const int row : std::as_const(rows)) {
-            if (row == 0 && !m.train_number.isEmpty()) {
-                add(std::make_shared<ChangeTrainNumberEvent>(route_id, direction, tid,
-                                                             m.train_number, QString()));
-                m.train_number.clear();
-            } else if (row == 2 && !d.operations.isEmpty()) {
-                for (qsizetype i = d.operations.size() - 1; i >= 0; --i)
-                    add(std::make_shared<RemoveTrainOperationEvent>(
-                        route_id, direction, tid, diagram_id, int(i), d.operations[i]));
-                d.operations.clear();
-            } else if (row == 3 && d.car_count) {
-                add(std::make_shared<ChangeTrainCarCountEvent>(route_id, direction, tid, diagram_id,
-                                                               d.car_count, std::nullopt));
-                d.car_count = std::nullopt;
-            } else if (row == 4 && m.train_type_id) {
-                add(std::make_shared<ChangeTrainTypeEvent>(route_id, direction, tid,
-                                                           m.train_type_id, std::nullopt));
-                m.train_type_id = std::nullopt;
-            } else if (row == 5 && m.named_train_number) {
-                add(std::make_shared<ChangeTrainNamedNumberEvent>(
-                    route_id, direction, tid, m.named_train_number, std::nullopt));
-                m.named_train_number = std::nullopt;
-            } else if (row == 6 && d.destination) {
-                add(std::make_shared<ChangeTrainDestinationEvent>(
-                    route_id, direction, tid, diagram_id, d.destination, std::nullopt));
-                d.destination = std::nullopt;
-            } else if (row == subsequent_row() && !d.subsequent_trains.isEmpty()) {
-                for (qsizetype i = d.subsequent_trains.size() - 1; i >= 0; --i)
-                    add(std::make_shared<RemoveSubsequentTrainEvent>(
-                        route_id, direction, tid, diagram_id, int(i), d.subsequent_trains[i]));
-                d.subsequent_trains.clear();
-            } else if (row == note_row() && !m.note.isEmpty()) {
-                add(std::make_shared<ChangeTrainNoteEvent>(route_id, direction, tid, m.note,
-                                                           QString()));
-                m.note.clear();
-            } else if (const StationRow* srow = station_row(row)) {
-                const qsizetype k = first_stop_index(m.stops, srow->stop_idx);
-                if (k < 0)
-                    continue;
-                Stop& s = m.stops[k];
-                OptString& member = srow->is_arrival() ? s.arrival_time : s.departure_time;
-                if (!has_time(member))
-                    continue;
-                member = std::nullopt;
-                const StopConfig& cfg = full_stop_configs[srow->stop_idx];
-                const Station* st = project->station(cfg.station_id);
-                if (!srow->is_arrival() && !cfg.is_segment_start && !cfg.is_segment_end &&
-                    !(st && st->show_arrival_time))
-                    s.arrival_time = std::nullopt;
-                changed = true;
-            }
-        }
+        for (const int row : std::as_const(rows))
+            changed = clear_cell(col, row, events) || changed;
         if (!changed)
             continue;
         // Stops left without any time go, those that only carried a track or a type too.
-        QList<Stop> kept;
-        kept.reserve(m.stops.size());
-        for (qsizetype i = 0; i < m.stops.size(); ++i) {
-            const Stop& s = m.stops[i];
-            if (!has_time(s.arrival_time) && !has_time(s.departure_time)) {
-                events.push_back(std::make_shared<RemoveTrainStopEvent>(route_id, direction, tid,
-                                                                        int(i), before[i]));
-                continue;
-            }
-            if (!same_stop(before[i], s))
-                events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
-                                                                        s.stop_idx, before[i], s));
-            kept.append(s);
-        }
-        m.stops = std::move(kept);
+        m->stops.removeIf(
+            [](const Stop& s) { return !is_set(s.arrival_time) && !is_set(s.departure_time); });
+        for (auto& e : stop_change_events(route_id, direction, train_ids()[col], before, m->stops))
+            events.push_back(std::move(e));
         changed_columns << col;
     }
     if (changed_columns.isEmpty())
         return false;
-    push(std::move(events));
+    push_step(std::move(events));
     _dest_cache.clear();
     for (const int col : std::as_const(changed_columns)) {
         if (MasterTrain* m = master_train(col))
@@ -580,21 +494,82 @@ bool TimetableModel::clear_cells(const QModelIndexList& indexes) {
     return true;
 }
 
+bool TimetableModel::clear_cell(int col, int row, EventList& events) {
+    MasterTrain& m = *master_train(col);
+    DiagramTrain& d = *diagram_train(col);
+    const QString tid = train_ids()[col];
+    auto add = [&](std::shared_ptr<HistoryEvent> e) { events.push_back(std::move(e)); };
+    if (row == TrainNumberRow && !m.train_number.isEmpty()) {
+        add(std::make_shared<ChangeTrainNumberEvent>(route_id, direction, tid, m.train_number,
+                                                     QString()));
+        m.train_number.clear();
+    } else if (row == OperationNumberRow && !d.operations.isEmpty()) {
+        for (qsizetype i = d.operations.size() - 1; i >= 0; --i)
+            add(std::make_shared<RemoveTrainOperationEvent>(route_id, direction, tid, diagram_id,
+                                                            int(i), d.operations[i]));
+        d.operations.clear();
+    } else if (row == CarCountRow && d.car_count) {
+        add(std::make_shared<ChangeTrainCarCountEvent>(route_id, direction, tid, diagram_id,
+                                                       d.car_count, std::nullopt));
+        d.car_count = std::nullopt;
+    } else if (row == TrainTypeRow && m.train_type_id) {
+        add(std::make_shared<ChangeTrainTypeEvent>(route_id, direction, tid, m.train_type_id,
+                                                   std::nullopt));
+        m.train_type_id = std::nullopt;
+    } else if (row == NamedNumberRow && m.named_train_number) {
+        add(std::make_shared<ChangeTrainNamedNumberEvent>(route_id, direction, tid,
+                                                          m.named_train_number, std::nullopt));
+        m.named_train_number = std::nullopt;
+    } else if (row == DestinationRow && d.destination) {
+        add(std::make_shared<ChangeTrainDestinationEvent>(route_id, direction, tid, diagram_id,
+                                                          d.destination, std::nullopt));
+        d.destination = std::nullopt;
+    } else if (row == subsequent_row() && !d.subsequent_trains.isEmpty()) {
+        for (qsizetype i = d.subsequent_trains.size() - 1; i >= 0; --i)
+            add(std::make_shared<RemoveSubsequentTrainEvent>(route_id, direction, tid, diagram_id,
+                                                             int(i), d.subsequent_trains[i]));
+        d.subsequent_trains.clear();
+    } else if (row == note_row() && !m.note.isEmpty()) {
+        add(std::make_shared<ChangeTrainNoteEvent>(route_id, direction, tid, m.note, QString()));
+        m.note.clear();
+    } else if (const StationRow* srow = station_row(row)) {
+        return clear_time(m, *srow);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TimetableModel::clear_time(MasterTrain& m, const StationRow& row) const {
+    const qsizetype k = first_stop_index(m.stops, row.stop_idx);
+    if (k < 0)
+        return false;
+    Stop& s = m.stops[k];
+    OptString& member = row.is_arrival() ? s.arrival_time : s.departure_time;
+    if (!is_set(member))
+        return false;
+    member = std::nullopt;
+    // A single-row station's arrival goes with its one visible time.
+    const StopConfig& cfg = full_stop_configs[row.stop_idx];
+    const Station* st = project->station(cfg.station_id);
+    if (!row.is_arrival() && !cfg.is_segment_start && !cfg.is_segment_end &&
+        !(st && st->show_arrival_time))
+        s.arrival_time = std::nullopt;
+    return true;
+}
+
 void TimetableModel::_on_history_changed(const EventList& events) {
     _dest_cache.clear();
     QSet<QString> affected;
     bool structural = false;
     for (const auto& e : events) {
-        const auto* b = dynamic_cast<const BaseEvent*>(e.get());
-        if (!b)
-            continue; // temporary-stabling events leave the grid alone
-        if (dynamic_cast<const AddTrainEvent*>(b) || dynamic_cast<const RemoveTrainEvent*>(b) ||
-            dynamic_cast<const ReorderTrainsEvent*>(b) ||
-            dynamic_cast<const AddTrainDiagramEvent*>(b) ||
-            dynamic_cast<const RemoveTrainDiagramEvent*>(b))
+        const EventScope scope = e->scope();
+        if (!scope.is_train())
+            continue; // temporary-stablings leave the grid alone
+        if (scope.kind == EventScope::Kind::TrainOrder)
             structural = true;
-        if (b->route_id == route_id && is_inbound(b->direction) == is_inbound(direction))
-            affected.insert(b->train_id);
+        if (scope.touches_trains_of(route_id, direction))
+            affected.insert(scope.train_id);
     }
     if (structural) {
         refresh();

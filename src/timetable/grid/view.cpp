@@ -1,9 +1,9 @@
 #include "view.h"
 
+#include "common/gui_utils.h"
 #include "core/time_text.h"
 #include "delegate.h"
 #include "grid_text.h"
-#include "timetable/hooks.h"
 #include "model.h"
 
 #include <QActionGroup>
@@ -50,7 +50,7 @@ void TimetableVerticalHeader::paintSection(QPainter* painter, const QRect& rect,
     const StationRow* srow = m->station_row(logicalIndex);
     if (srow)
         painter->fillRect(QRect(rect.left(), rect.top(), 6, rect.height()),
-                          grid_text::hex_color(srow->line_color, "#333333"));
+                          hex_color(srow->line_color, "#333333"));
 
     const QString text = m->headerData(logicalIndex, Qt::Vertical).toString().trimmed();
     const QVariant align_value = m->headerData(logicalIndex, Qt::Vertical, Qt::TextAlignmentRole);
@@ -133,7 +133,8 @@ void TimetableHorizontalHeader::paintSection(QPainter* painter, const QRect& rec
 // ---------------------------------------------------------------------------------------
 // View
 
-TimetableView::TimetableView(QWidget* parent) : QTableView(parent) {
+TimetableView::TimetableView(QWidget* parent)
+    : QTableView(parent), actions(default_timetable_actions()) {
     setVerticalHeader(new TimetableVerticalHeader(this));
     setItemDelegate(new TimetableDelegate(this));
 }
@@ -147,23 +148,91 @@ TimetableDelegate* TimetableView::timetable_delegate() const {
 }
 
 void TimetableView::setModel(QAbstractItemModel* model) {
-    disconnect(reset_connection_);
-    disconnect(layout_connection_);
-    disconnect(current_connection_);
+    for (const auto& c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
+    place_ = {};
     QTableView::setModel(model);
     if (model) {
-        reset_connection_ = connect(model, &QAbstractItemModel::modelReset, this,
-                                    &TimetableView::update_row_heights);
-        layout_connection_ = connect(model, &QAbstractItemModel::layoutChanged, this,
-                                     &TimetableView::update_row_heights);
+        connections_ << connect(model, &QAbstractItemModel::modelReset, this,
+                                &TimetableView::on_model_reset)
+                     << connect(model, &QAbstractItemModel::layoutChanged, this,
+                                &TimetableView::update_row_heights);
     }
     setStyleSheet(QStringLiteral("QTableView, QHeaderView { font-size: 12px; }"));
     setShowGrid(false);
-    if (selectionModel())
-        current_connection_ = connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-                                      [this] { verticalHeader()->viewport()->update(); });
+    if (QItemSelectionModel* selection = selectionModel()) {
+        connections_ << connect(selection, &QItemSelectionModel::currentChanged, this,
+                                [this] {
+                                    verticalHeader()->viewport()->update();
+                                    remember_place();
+                                })
+                     << connect(selection, &QItemSelectionModel::selectionChanged, this,
+                                &TimetableView::remember_place);
+    }
     setup_horizontal_header();
     update_row_heights();
+}
+
+void TimetableView::on_model_reset() {
+    update_row_heights();
+    restore_place();
+}
+
+TimetableView::CellPlace TimetableView::place_of(const QModelIndex& index) const {
+    const TimetableModel* m = timetable_model();
+    CellPlace place{QString(), index.column(), index.row()};
+    if (m && index.column() < m->train_ids().size())
+        place.train_id = m->train_ids()[index.column()];
+    return place;
+}
+
+QModelIndex TimetableView::index_of(const CellPlace& place) const {
+    const TimetableModel* m = timetable_model();
+    const int rows = m ? m->rowCount() : 0;
+    const int columns = m ? m->columnCount() : 0;
+    if (place.row < 0 || place.column < 0 || rows == 0 || columns == 0)
+        return {};
+    int column = place.train_id.isEmpty() ? -1 : int(m->train_ids().indexOf(place.train_id));
+    if (column < 0)
+        column = std::min(place.column, columns - 1); // the train went: the nearest column
+    return m->index(std::min(place.row, rows - 1), column);
+}
+
+void TimetableView::remember_place() {
+    const TimetableModel* m = timetable_model();
+    if (restoring_place_ || !m || !currentIndex().isValid())
+        return;
+    place_ = {m->route_id, m->diagram_id, m->direction, place_of(currentIndex()), {}};
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        place_.ranges.append({place_of(range.topLeft()), place_of(range.bottomRight())});
+}
+
+void TimetableView::restore_place() {
+    const TimetableModel* m = timetable_model();
+    // Another route, diagram or direction is another grid: nothing to keep.
+    if (!m || place_.current.row < 0 || place_.route_id != m->route_id ||
+        place_.diagram_id != m->diagram_id || place_.direction != m->direction)
+        return;
+    const QModelIndex current = index_of(place_.current);
+    if (!current.isValid())
+        return;
+    QItemSelection selection;
+    for (const auto& [top_left, bottom_right] : std::as_const(place_.ranges)) {
+        const QModelIndex a = index_of(top_left);
+        const QModelIndex b = index_of(bottom_right);
+        if (a.isValid() && b.isValid())
+            selection.select(
+                m->index(std::min(a.row(), b.row()), std::min(a.column(), b.column())),
+                m->index(std::max(a.row(), b.row()), std::max(a.column(), b.column())));
+    }
+    const GridPlace kept = place_;
+    restoring_place_ = true;
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    restoring_place_ = false;
+    place_ = kept;
+    place_.current = place_of(current);
 }
 
 void TimetableView::show_timetable(const QString& route_id, const QString& diagram_id,
@@ -192,9 +261,7 @@ void TimetableView::update_row_heights() {
     const int rows = m->rowCount();
     for (int r = 0; r < rows; ++r)
         setRowHeight(r, b);
-    const int dest = int(m->row_headers.indexOf(QStringLiteral("行き先")));
-    if (dest >= 0)
-        setRowHeight(dest, 2 * b);
+    setRowHeight(TimetableModel::DestinationRow, 2 * b);
     setRowHeight(m->subsequent_row(), 3 * b);
     setRowHeight(m->note_row(), 4 * b);
 }
@@ -255,17 +322,18 @@ void TimetableView::keyPressEvent(QKeyEvent* event) {
         TimetableDelegate* d = timetable_delegate();
         if (current.isValid() && d) {
             const int row = current.row();
-            if (row == 1)
+            if (row == TimetableModel::DiagramsRow)
                 d->_show_diagram_picker_menu(current, m, this);
-            else if (row == 2)
+            else if (row == TimetableModel::OperationNumberRow)
                 d->_show_operation_picker_menu(current, m, this);
-            else if (row == 4)
+            else if (row == TimetableModel::TrainTypeRow)
                 d->_show_train_type_menu(current, m, this);
             else if (row == m->subsequent_row())
                 d->_show_subsequent_train_dialog(current, m, this);
             else if (row == m->note_row())
                 d->_show_note_popup(current, m, this);
-            if (row == 1 || row == 2 || row == 4 || row == m->subsequent_row() ||
+            if (row == TimetableModel::DiagramsRow || row == TimetableModel::OperationNumberRow ||
+                row == TimetableModel::TrainTypeRow || row == m->subsequent_row() ||
                 row == m->note_row()) {
                 event->accept();
                 return;
@@ -298,7 +366,7 @@ bool TimetableView::clear_selected_cells() {
 void TimetableView::select_train_column(int col) {
     if (!model())
         return;
-    const QModelIndex ix = model()->index(0, col);
+    const QModelIndex ix = model()->index(TimetableModel::TrainNumberRow, col);
     if (!ix.isValid())
         return;
     setCurrentIndex(ix);
@@ -316,6 +384,47 @@ int TimetableView::find_train(const QString& query) {
     return columns.front();
 }
 
+namespace {
+
+// The train columns a context-menu command works on: the selected ones when the click was in
+// the selection (ascending), else the clicked one.
+QList<int> command_columns(const QModelIndexList& selected, bool in_selection, int clicked,
+                           int train_count) {
+    if (!in_selection)
+        return {clicked};
+    QList<int> columns;
+    QSet<int> seen;
+    for (const QModelIndex& ix : selected)
+        if (ix.column() < train_count && !seen.contains(ix.column())) {
+            seen.insert(ix.column());
+            columns << ix.column();
+        }
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+// The "客扱い情報" submenu, with the clicked cell's stop type checked.
+QList<QPair<QAction*, int>> add_stop_type_menu(QMenu& menu, const QModelIndex& clicked) {
+    QList<QPair<QAction*, int>> stop_types;
+    QMenu* sub = menu.addMenu(QStringLiteral("客扱い情報"));
+    auto* group = new QActionGroup(sub);
+    group->setExclusive(true);
+    const QVariant type_value = clicked.data(TimetableModel::StopTypeRole);
+    const int current = type_value.isValid() ? type_value.toInt() : 1;
+    for (const auto& [text, value] :
+         {std::pair{QStringLiteral("停車"), 1}, std::pair{QStringLiteral("通過"), 0},
+          std::pair{QStringLiteral("運転停車"), -1}}) {
+        QAction* a = sub->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(value == current);
+        group->addAction(a);
+        stop_types << qMakePair(a, value);
+    }
+    return stop_types;
+}
+
+} // namespace
+
 void TimetableView::contextMenuEvent(QContextMenuEvent* event) {
     TimetableModel* m = timetable_model();
     const QModelIndex clicked = indexAt(event->pos());
@@ -324,21 +433,10 @@ void TimetableView::contextMenuEvent(QContextMenuEvent* event) {
         QTableView::contextMenuEvent(event);
         return;
     }
-    const int n = int(m->train_ids().size());
     const QModelIndexList selected = selectedIndexes();
     const bool in_selection = selectionModel() && selectionModel()->isSelected(clicked);
-    QList<int> columns;
-    if (in_selection) {
-        QSet<int> seen;
-        for (const QModelIndex& ix : selected)
-            if (ix.column() < n && !seen.contains(ix.column())) {
-                seen.insert(ix.column());
-                columns << ix.column();
-            }
-        std::sort(columns.begin(), columns.end());
-    } else {
-        columns << clicked.column();
-    }
+    const QList<int> columns =
+        command_columns(selected, in_selection, clicked.column(), int(m->train_ids().size()));
 
     QMenu menu(this);
     QAction* add_left = menu.addAction(QStringLiteral("左に列車を追加"));
@@ -350,28 +448,15 @@ void TimetableView::contextMenuEvent(QContextMenuEvent* event) {
     QList<QPair<QAction*, int>> stop_types;
     if (m->is_station_row(clicked.row())) {
         menu.addSeparator();
-        QMenu* sub = menu.addMenu(QStringLiteral("客扱い情報"));
-        auto* group = new QActionGroup(sub);
-        group->setExclusive(true);
-        const QVariant type_value = clicked.data(TimetableModel::StopTypeRole);
-        const int current = type_value.isValid() ? type_value.toInt() : 1;
-        for (const auto& [text, value] :
-             {std::pair{QStringLiteral("停車"), 1}, std::pair{QStringLiteral("通過"), 0},
-              std::pair{QStringLiteral("運転停車"), -1}}) {
-            QAction* a = sub->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(value == current);
-            group->addAction(a);
-            stop_types << qMakePair(a, value);
-        }
+        stop_types = add_stop_type_menu(menu, clicked);
         split = menu.addAction(QStringLiteral("この駅で列車を分割"));
     }
 
-    QAction* chosen =
-        exec_menu ? exec_menu(menu, event->globalPos()) : menu.exec(event->globalPos());
+    QAction* chosen = actions.run_menu ? actions.run_menu(menu, event->globalPos()) : nullptr;
     if (!chosen)
         return;
-    TimetableHooks& hooks = timetable_hooks();
+    // A copy: an action may replace the view's set while it runs.
+    const TimetableActions hooks = actions;
     if (chosen == add_left || chosen == add_right) {
         if (hooks.add_empty_trains)
             hooks.add_empty_trains(

@@ -7,9 +7,9 @@
 #include <QMetaObject>
 #include <QTableView>
 
-#include <functional>
+#include <utility>
 
-class QMenu;
+#include "timetable/actions.h"
 
 namespace tramola {
 
@@ -72,18 +72,35 @@ public:
     // Selects the first train whose number contains `query`; the column, or -1.
     int find_train(const QString& query);
 
-    // Runs the context menu at a screen position and returns the chosen entry (QMenu::exec
-    // unless replaced, as tests do).
-    std::function<QAction*(QMenu& menu, const QPoint& global_pos)> exec_menu;
+    // What clicks and the context menu run (default_timetable_actions() to start with).
+    TimetableActions actions;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QMetaObject::Connection reset_connection_;
-    QMetaObject::Connection layout_connection_;
-    QMetaObject::Connection current_connection_;
+    // Where the user is, by train identifier and row, so that a rebuild of the same grid
+    // (which the toolkit follows by clearing the current cell) can put it back.
+    struct CellPlace {
+        QString train_id;
+        int column = -1;
+        int row = -1;
+    };
+    struct GridPlace {
+        QString route_id, diagram_id, direction;
+        CellPlace current;
+        QList<std::pair<CellPlace, CellPlace>> ranges; // top-left and bottom-right corners
+    };
+    CellPlace place_of(const QModelIndex& index) const;
+    QModelIndex index_of(const CellPlace& place) const;
+    void remember_place();
+    void restore_place();
+    void on_model_reset();
+
+    GridPlace place_;
+    bool restoring_place_ = false;
+    QList<QMetaObject::Connection> connections_;
 };
 
 } // namespace tramola

@@ -1,7 +1,10 @@
 #include "operation_picker.h"
 
+#include "common/gui_utils.h"
 #include "core/events.h"
+#include "core/records.h"
 #include "picker_support.h"
+#include "timetable/grid/model.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,15 +20,6 @@
 namespace tramola {
 
 namespace {
-
-OperationPickerDialog::OperationEditorOpener& editor_opener() {
-    static OperationPickerDialog::OperationEditorOpener opener;
-    return opener;
-}
-
-bool is_set(const OptString& id) {
-    return id && !id->isEmpty();
-}
 
 OptString opt_from(const QVariant& v) {
     if (!v.isValid() || v.isNull())
@@ -100,7 +94,8 @@ OperationItemWidget::OperationItemWidget(OperationPickerDialog* dialog_, int ind
     reversed_cb = new QCheckBox(QStringLiteral("方反"), group_box);
     reversed_cb->setChecked(formation_is_reversed);
     del_btn = new QPushButton(QStringLiteral("削除"), group_box);
-    picker_support::make_link_button(del_btn, QStringLiteral("#cc3333"));
+    del_btn->setAutoDefault(false);
+    make_link_button(del_btn, QStringLiteral("#cc3333"));
     row->addWidget(reversed_cb);
     row->addStretch();
     row->addWidget(del_btn);
@@ -210,16 +205,14 @@ void DragDropListWidget::dropEvent(QDropEvent* event) {
 
 // ---------------------------------------------------------------------------------------
 
-void OperationPickerDialog::set_operation_editor_opener(OperationEditorOpener opener) {
-    editor_opener() = std::move(opener);
-}
-
-OperationPickerDialog::OperationPickerDialog(QWidget* parent, TramolaProject& project_,
+OperationPickerDialog::OperationPickerDialog(QWidget* parent, TimetableModel& model_,
                                              QString diagram_id_, QString route_id_,
-                                             QString direction_, QString train_id_)
-    : QDialog(parent, Qt::Popup), project(project_), diagram_id(std::move(diagram_id_)),
-      route_id(std::move(route_id_)), direction(std::move(direction_)),
-      train_id(std::move(train_id_)) {
+                                             QString direction_, QString train_id_,
+                                             OperationEditorOpener open_operation_editor)
+    : QDialog(parent, Qt::Popup), model(model_), project(*model_.project),
+      diagram_id(std::move(diagram_id_)), route_id(std::move(route_id_)),
+      direction(std::move(direction_)), train_id(std::move(train_id_)),
+      open_operation_editor_(std::move(open_operation_editor)) {
     setWindowTitle(QStringLiteral("担当運用選択"));
     setFixedSize(300, 360);
     auto* layout = new QVBoxLayout(this);
@@ -229,10 +222,13 @@ OperationPickerDialog::OperationPickerDialog(QWidget* parent, TramolaProject& pr
     list_ = new DragDropListWidget(this);
     list_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(list_, 1);
+    // Without an OK button the popup has no default button: Enter presses nothing.
     auto* add = new QPushButton(QStringLiteral("担当運用の追加"), this);
+    add->setAutoDefault(false);
     layout->addWidget(add);
     auto* link = new QPushButton(QStringLiteral("運用の追加・編集"), this);
-    picker_support::make_link_button(link);
+    link->setAutoDefault(false);
+    make_link_button(link);
     layout->addWidget(link);
     connect(add, &QPushButton::clicked, this, &OperationPickerDialog::on_add_clicked);
     connect(link, &QPushButton::clicked, this, &OperationPickerDialog::on_editor_link_clicked);
@@ -245,8 +241,7 @@ OperationPickerDialog::OperationPickerDialog(QWidget* parent, TramolaProject& pr
 
 DiagramTrain* OperationPickerDialog::d_train() const {
     Route* route = project.route(route_id);
-    return route ? route->diagram_train(diagram_id, direction, train_id)
-                 : nullptr;
+    return route ? route->diagram_train(diagram_id, direction, train_id) : nullptr;
 }
 
 OperationItemWidget* OperationPickerDialog::item_widget(int row) const {
@@ -326,12 +321,10 @@ void OperationPickerDialog::sync_operations_to_project() {
     if (any_set)
         d->to_be_saved = true;
 
-    TimetableModel* model = picker_support::grid_model_of(parentWidget());
     if (changed)
-        picker_support::push_step(
-            model, {std::make_shared<ChangeTrainOperationEvent>(route_id, direction, train_id,
-                                                                diagram_id, old_entries, entries)});
-    picker_support::report_change(model);
+        model.push_step({std::make_shared<ChangeTrainOperationEvent>(
+            route_id, direction, train_id, diagram_id, old_entries, entries)});
+    model.report_change();
 }
 
 void OperationPickerDialog::remove_unset_entries() {
@@ -341,7 +334,7 @@ void OperationPickerDialog::remove_unset_entries() {
     const qsizetype removed = d->operations.removeIf(
         [](const OperationAssignment& entry) { return !is_set(entry.operation_id); });
     if (removed > 0)
-        picker_support::report_change(picker_support::grid_model_of(parentWidget()));
+        model.report_change();
 }
 
 void OperationPickerDialog::done(int result) {
@@ -361,8 +354,8 @@ void OperationPickerDialog::on_add_clicked() {
 
 void OperationPickerDialog::on_editor_link_clicked() {
     close();
-    if (const auto& opener = editor_opener())
-        opener(parentWidget(), project, diagram_id);
+    if (open_operation_editor_)
+        open_operation_editor_(parentWidget(), diagram_id);
 }
 
 } // namespace tramola

@@ -19,6 +19,7 @@ class QPushButton;
 namespace tramola {
 
 class OperationPickerDialog;
+class TimetableModel;
 
 // One entry: group, operation, reversed formation and its delete link.
 class OperationItemWidget : public QWidget {
@@ -70,15 +71,16 @@ public:
     static constexpr int OperationIdRole = Qt::UserRole;
     static constexpr int ReversedRole = Qt::UserRole + 1;
 
-    // Opens the vehicle operation editor (parent, project, diagram); set once by the
-    // application when that editor exists. Without it the link only closes the popup.
-    using OperationEditorOpener =
-        std::function<void(QWidget* parent, TramolaProject& project, const QString& diagram_id)>;
-    static void set_operation_editor_opener(OperationEditorOpener opener);
+    // Opens the vehicle operation editor on a diagram (the main window's, given through the
+    // grid's actions). Without it the link only closes the popup.
+    using OperationEditorOpener = std::function<void(QWidget* parent, const QString& diagram_id)>;
 
-    OperationPickerDialog(QWidget* parent, TramolaProject& project, QString diagram_id,
-                          QString route_id, QString direction, QString train_id);
+    // Every change is recorded on `model` and reported.
+    OperationPickerDialog(QWidget* parent, TimetableModel& model, QString diagram_id,
+                          QString route_id, QString direction, QString train_id,
+                          OperationEditorOpener open_operation_editor = {});
 
+    TimetableModel& model;
     TramolaProject& project;
     QString diagram_id;
     QString route_id;
@@ -109,6 +111,7 @@ private:
     // Drops unset entries from the record; reports when any went. Not an undo step.
     void remove_unset_entries();
 
+    OperationEditorOpener open_operation_editor_;
     bool has_d_train_ = false;
     DragDropListWidget* list_ = nullptr;
 };

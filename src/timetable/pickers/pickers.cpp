@@ -1,7 +1,9 @@
 #include "pickers.h"
 
 #include "core/events.h"
+#include "core/records.h"
 #include "picker_support.h"
+#include "timetable/grid/model.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -121,9 +123,9 @@ TrackPicker::TrackPicker(QWidget* parent, const Station& station, const OptStrin
 
 // ---------------------------------------------------------------------------------------
 
-DiagramPicker::DiagramPicker(QWidget* parent, TramolaProject& project_, QString train_id_,
+DiagramPicker::DiagramPicker(QWidget* parent, TimetableModel& model_, QString train_id_,
                              QString current_diagram_id_, QString route_id_, QString direction_)
-    : QDialog(parent), project(project_), train_id(std::move(train_id_)),
+    : QDialog(parent), model(model_), project(*model_.project), train_id(std::move(train_id_)),
       current_diagram_id(std::move(current_diagram_id_)), route_id(std::move(route_id_)),
       direction(std::move(direction_)) {
     setWindowTitle(QStringLiteral("運転ダイヤの選択"));
@@ -141,8 +143,7 @@ DiagramPicker::DiagramPicker(QWidget* parent, TramolaProject& project_, QString 
     column->setAlignment(Qt::AlignTop);
 
     const Route* route = project.route(route_id);
-    const MasterTrain* master =
-        route ? route->master_train(direction, train_id) : nullptr;
+    const MasterTrain* master = route ? route->master_train(direction, train_id) : nullptr;
     for (const QString& id : project.diagrams_order) {
         const Diagram* diagram = project.diagram(id);
         QString name = diagram ? diagram->diagram_name : QString();
@@ -187,7 +188,6 @@ void DiagramPicker::select_all() {
 }
 
 void DiagramPicker::accept() {
-    TimetableModel* model = picker_support::grid_model_of(parentWidget());
     Route* route = project.route(route_id);
     if (!route) {
         QDialog::accept();
@@ -198,8 +198,7 @@ void DiagramPicker::accept() {
     bool changed = false;
     EventList events;
     // A blank placeholder column becomes a real train; only this one, unrecorded.
-    if (DiagramTrain* current =
-            route->diagram_train(current_diagram_id, direction, train_id);
+    if (DiagramTrain* current = route->diagram_train(current_diagram_id, direction, train_id);
         current && !current->to_be_saved) {
         current->to_be_saved = true;
         changed = true;
@@ -210,8 +209,7 @@ void DiagramPicker::accept() {
             continue;
         const QCheckBox* box = checks_.value(id);
         const bool ticked = box && box->isChecked();
-        const bool holds =
-            route->diagram_train(id, direction, train_id) != nullptr;
+        const bool holds = route->diagram_train(id, direction, train_id) != nullptr;
         if (ticked && !holds) {
             RouteDiagramTrains& rdt = route->container_made(id);
             auto& records = rdt.trains(direction);
@@ -253,22 +251,13 @@ void DiagramPicker::accept() {
         }
     }
 
-    if (master) {
-        const QStringList& order = project.diagrams_order;
-        std::stable_sort(master->_diagram_ids.begin(), master->_diagram_ids.end(),
-                         [&order](const QString& a, const QString& b) {
-                             const auto rank = [&order](const QString& id) {
-                                 const qsizetype i = order.indexOf(id);
-                                 return i < 0 ? qsizetype(999) : i;
-                             };
-                             return rank(a) < rank(b);
-                         });
-    }
+    if (master)
+        sort_by_diagram_order(project, master->_diagram_ids);
 
     if (!events.empty())
-        picker_support::push_step(model, std::move(events));
+        model.push_step(std::move(events));
     if (changed)
-        picker_support::report_change(model);
+        model.report_change();
     QDialog::accept();
 }
 

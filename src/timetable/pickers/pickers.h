@@ -14,6 +14,8 @@ class QPlainTextEdit;
 
 namespace tramola {
 
+class TimetableModel;
+
 // Popup list of train types; a click chooses. Result: selected_id (null = no type).
 class TrainTypePicker : public QDialog {
     Q_OBJECT
@@ -51,9 +53,11 @@ class DiagramPicker : public QDialog {
     Q_OBJECT
 
 public:
-    DiagramPicker(QWidget* parent, TramolaProject& project, QString train_id,
+    // Accepting records one step on `model` and reports the change.
+    DiagramPicker(QWidget* parent, TimetableModel& model, QString train_id,
                   QString current_diagram_id, QString route_id, QString direction);
 
+    TimetableModel& model;
     TramolaProject& project;
     QString train_id;
     QString current_diagram_id;

@@ -1,9 +1,11 @@
 #include "subsequent_train_dialog.h"
 
+#include "common/gui_utils.h"
 #include "core/events.h"
+#include "core/records.h"
 #include "core/time_text.h"
 #include "picker_support.h"
-#include "timetable/commands/train_values.h"
+#include "timetable/grid/model.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,10 +25,6 @@ using picker_support::colored_span;
 namespace {
 
 const QString NO_NUMBER = QStringLiteral("(番号なし)");
-
-bool is_set(const OptString& t) {
-    return t && !t->isEmpty();
-}
 
 // The first stop with a departure, in stop order.
 const Stop* first_departure(const MasterTrain& train) {
@@ -94,11 +92,11 @@ TrainPicker::TrainPicker(QWidget* parent, const TramolaProject& project, const Q
     layout->addWidget(list_, 1);
 
     // Compared as seconds: text order breaks for hours of 100 and more.
-    const std::optional<int> minimum = train_commands::_time_to_seconds(min_departure_time);
+    const std::optional<int> minimum =
+        time_fields_to_seconds(min_departure_time, TimeFields::TwoOrThree);
     QListWidgetItem* current = nullptr;
     const Route* route = project.route(route_id);
-    const RouteDiagramTrains* rdt =
-        route ? route->container(diagram_id) : nullptr;
+    const RouteDiagramTrains* rdt = route ? route->container(diagram_id) : nullptr;
     if (rdt) {
         const auto& records = rdt->trains(direction);
         for (const QString& id : rdt->order(direction)) {
@@ -111,7 +109,8 @@ TrainPicker::TrainPicker(QWidget* parent, const TramolaProject& project, const Q
             if (minimum) {
                 const Stop* first = first_departure(*train);
                 const auto dep =
-                    first ? train_commands::_time_to_seconds(first->departure_time) : std::nullopt;
+                    first ? time_fields_to_seconds(first->departure_time, TimeFields::TwoOrThree)
+                          : std::nullopt;
                 if (dep && *dep < *minimum)
                     continue;
             }
@@ -156,11 +155,11 @@ void TrainPicker::on_item_clicked(QListWidgetItem* item) {
 
 // ---------------------------------------------------------------------------------------
 
-SubsequentTrainDialog::SubsequentTrainDialog(QWidget* parent, TramolaProject& project_,
+SubsequentTrainDialog::SubsequentTrainDialog(QWidget* parent, TimetableModel& model_,
                                              const DiagramTrain& d_train,
                                              const MasterTrain& m_train, QString diagram_id_,
                                              QString route_id_, QString direction_)
-    : QDialog(parent), project(project_), train_id(d_train.train_id),
+    : QDialog(parent), model(model_), project(*model_.project), train_id(d_train.train_id),
       diagram_id(std::move(diagram_id_)), route_id(std::move(route_id_)),
       direction(std::move(direction_)) {
     setWindowTitle(QStringLiteral("連続する列車"));
@@ -185,7 +184,9 @@ SubsequentTrainDialog::SubsequentTrainDialog(QWidget* parent, TramolaProject& pr
     scroll->setWidget(links_host_);
     layout->addWidget(scroll, 1);
 
+    // Without an OK button the dialog has no default button: Enter presses nothing.
     add_btn_ = new QPushButton(QStringLiteral("連続する列車を追加"), this);
+    add_btn_->setAutoDefault(false);
     add_btn_->setFixedHeight(40);
     layout->addWidget(add_btn_);
     connect(add_btn_, &QPushButton::clicked, this, &SubsequentTrainDialog::add_link);
@@ -195,8 +196,7 @@ SubsequentTrainDialog::SubsequentTrainDialog(QWidget* parent, TramolaProject& pr
 
 DiagramTrain* SubsequentTrainDialog::d_train() const {
     Route* route = project.route(route_id);
-    return route ? route->diagram_train(diagram_id, direction, train_id)
-                 : nullptr;
+    return route ? route->diagram_train(diagram_id, direction, train_id) : nullptr;
 }
 
 MasterTrain* SubsequentTrainDialog::m_train() const {
@@ -223,8 +223,7 @@ QString SubsequentTrainDialog::link_display_text(const SubsequentTrainLink& link
     const Route* route = project.route(link.route_id);
     if (!route)
         return QStringLiteral("不明な運行系統");
-    const MasterTrain* train =
-        route->master_train(link.direction, *link.train_id);
+    const MasterTrain* train = route->master_train(link.direction, *link.train_id);
     if (!train)
         return QStringLiteral("不明な列車");
     return TrainPicker::train_row_html(project, *train);
@@ -272,6 +271,7 @@ void SubsequentTrainDialog::refill_links() {
         box_layout->addLayout(combos);
 
         auto* train_btn = new QPushButton(box);
+        train_btn->setAutoDefault(false);
         auto* btn_layout = new QHBoxLayout(train_btn);
         btn_layout->setContentsMargins(4, 2, 4, 2);
         auto* train_label = new QLabel(link_display_text(link), train_btn);
@@ -283,7 +283,8 @@ void SubsequentTrainDialog::refill_links() {
         box_layout->addWidget(train_btn);
 
         auto* del = new QPushButton(QStringLiteral("この連続設定を削除"), box);
-        picker_support::make_link_button(del);
+        del->setAutoDefault(false);
+        make_link_button(del);
         box_layout->addWidget(del, 0, Qt::AlignRight);
         links_layout_->addWidget(box);
 
@@ -310,19 +311,16 @@ template <class F> void SubsequentTrainDialog::change_links(F&& change, bool ref
     const QList<SubsequentTrainLink> old_links = d->subsequent_trains;
     if (!change(*d))
         return;
-    TimetableModel* model = picker_support::grid_model_of(parentWidget());
-    picker_support::push_step(
-        model, {std::make_shared<ChangeSubsequentTrainEvent>(
-                   route_id, direction, train_id, diagram_id, old_links, d->subsequent_trains)});
+    model.push_step({std::make_shared<ChangeSubsequentTrainEvent>(
+        route_id, direction, train_id, diagram_id, old_links, d->subsequent_trains)});
     report_change();
     if (refill)
         refill_links();
 }
 
 void SubsequentTrainDialog::report_change() {
-    TimetableModel* model = picker_support::grid_model_of(parentWidget());
-    picker_support::clear_destination_cache(model);
-    picker_support::report_change(model);
+    model.clear_destination_cache();
+    model.report_change();
 }
 
 void SubsequentTrainDialog::add_link() {

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace tramola {
 
+class TimetableModel;
+
 // Popup list of the saved trains of one route, direction and diagram, with a search field.
 // Result: selected_train_id (null until a click).
 class TrainPicker : public QDialog {
@@ -56,10 +58,12 @@ class SubsequentTrainDialog : public QDialog {
 
 public:
     // Only the train's identifier is kept from d_train; m_train is read for the label.
-    SubsequentTrainDialog(QWidget* parent, TramolaProject& project, const DiagramTrain& d_train,
+    // Every change is recorded on `model` and reported.
+    SubsequentTrainDialog(QWidget* parent, TimetableModel& model, const DiagramTrain& d_train,
                           const MasterTrain& m_train, QString diagram_id, QString route_id,
                           QString direction);
 
+    TimetableModel& model;
     TramolaProject& project;
     QString train_id;
     QString diagram_id;

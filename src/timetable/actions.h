@@ -1,9 +1,9 @@
 #pragma once
 
-// The grid reaches its pickers, popups and train commands through these hooks, so that the
-// model, view and delegate don't depend on the dialogs. timetable_hooks() starts out filled
-// with them (dialog_hooks.cpp); tests replace single hooks. An empty hook makes its menu entry
-// or click do nothing.
+// What the grid's clicks and context menu run: the pickers, popups and train commands. Every
+// TimetableView holds its own set, filled with default_timetable_actions(); the main window
+// adds what only it can do (open_operation_editor) where it builds the grid page, and tests
+// replace single entries. An empty entry makes its click or menu entry do nothing.
 
 #include "core/project.h"
 
@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace tramola {
@@ -22,7 +24,7 @@ namespace tramola {
 class TimetableModel;
 class TimetableView;
 
-struct TimetableHooks {
+struct TimetableActions {
     // Each picker runs modally with its top-left corner at `pos` (screen coordinates).
     // The list pickers return their choice (an identifier, or nullopt for "設定しない") when
     // accepted and nothing when cancelled.
@@ -35,20 +37,26 @@ struct TimetableHooks {
     // The edited note when accepted.
     std::function<std::optional<QString>(QWidget* parent, const QString& note, const QPoint& pos)>
         edit_note;
-    // True when accepted; the picker has then changed the project and recorded its step.
-    std::function<bool(QWidget* parent, TramolaProject& project, const QString& train_id,
+    // True when accepted; the picker has then changed the project and recorded its step on
+    // the model.
+    std::function<bool(QWidget* parent, TimetableModel& model, const QString& train_id,
                        const QString& diagram_id, const QString& route_id, const QString& direction,
                        const QPoint& pos)>
         pick_diagrams;
     // The operation popup and the subsequent-train dialog record and report their changes.
-    std::function<void(QWidget* parent, TramolaProject& project, const QString& diagram_id,
+    // The popup's link opens the operation editor through `open_operation_editor`.
+    std::function<void(QWidget* parent, TimetableModel& model, const QString& diagram_id,
                        const QString& route_id, const QString& direction, const QString& train_id,
-                       const QPoint& pos)>
+                       const QPoint& pos,
+                       const std::function<void(QWidget*, const QString&)>& open_operation_editor)>
         pick_operations;
-    std::function<void(QWidget* parent, TramolaProject& project, const QString& train_id,
+    std::function<void(QWidget* parent, TimetableModel& model, const QString& train_id,
                        const QString& diagram_id, const QString& route_id,
                        const QString& direction)>
         edit_subsequent_trains;
+
+    // Opens the vehicle operation editor on a diagram; set by the main window.
+    std::function<void(QWidget* parent, const QString& diagram_id)> open_operation_editor;
 
     // Train commands of the context menu, with the target columns ascending.
     std::function<void(TimetableModel& model, const QList<int>& columns, const QString& side)>
@@ -61,8 +69,12 @@ struct TimetableHooks {
         delete_trains;
     std::function<void(TimetableView& view, TimetableModel& model, const QModelIndex& index)>
         split_train_at_cell;
+
+    // Runs the context menu at a screen position and returns the chosen entry (QMenu::exec).
+    std::function<QAction*(QMenu& menu, const QPoint& global_pos)> run_menu;
 };
 
-TimetableHooks& timetable_hooks();
+// The pickers, popups, dialogs and train commands of the timetable layer.
+TimetableActions default_timetable_actions();
 
 } // namespace tramola
