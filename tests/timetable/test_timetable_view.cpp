@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -340,7 +341,11 @@ TEST_F(GridView, ARebuildKeepsTheCurrentCellOnItsTrain) {
         return std::optional<OptString>(QStringLiteral("rapid"));
     };
     const QModelIndex type_cell = at(4, 4); // the first blank column
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(type_cell).center());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(resets.count(), 1); // the blank column became a train: the grid was rebuilt
     const QString chosen = model.train_ids()[4];
     ASSERT_EQ(model.master_train(4)->train_type_id, QStringLiteral("rapid"));
     EXPECT_EQ(view.currentIndex(), at(4, 4));

@@ -151,14 +151,12 @@ void TimetableView::setModel(QAbstractItemModel* model) {
     for (const auto& c : std::as_const(connections_))
         disconnect(c);
     connections_.clear();
+    disconnect(reset_connection_);
     place_ = {};
     QTableView::setModel(model);
-    if (model) {
-        connections_ << connect(model, &QAbstractItemModel::modelReset, this,
-                                &TimetableView::on_model_reset)
-                     << connect(model, &QAbstractItemModel::layoutChanged, this,
+    if (model)
+        connections_ << connect(model, &QAbstractItemModel::layoutChanged, this,
                                 &TimetableView::update_row_heights);
-    }
     setStyleSheet(QStringLiteral("QTableView, QHeaderView { font-size: 12px; }"));
     setShowGrid(false);
     if (QItemSelectionModel* selection = selectionModel()) {
@@ -271,6 +269,12 @@ void TimetableView::setup_horizontal_header() {
     connect(header, &QHeaderView::sectionMoved, this, &TimetableView::_on_section_moved);
     setHorizontalHeader(header);
     header->show();
+    // After the header's own reset, which clears the selection model it shares with the view,
+    // so that the place put back stays.
+    disconnect(reset_connection_);
+    if (model())
+        reset_connection_ =
+            connect(model(), &QAbstractItemModel::modelReset, this, &TimetableView::on_model_reset);
 }
 
 void TimetableView::_on_section_moved(int /*logicalIndex*/, int oldVisualIndex,

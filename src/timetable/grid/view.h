@@ -101,6 +101,7 @@ private:
     GridPlace place_;
     bool restoring_place_ = false;
     QList<QMetaObject::Connection> connections_;
+    QMetaObject::Connection reset_connection_; // made after the horizontal header's
 };
 
 } // namespace tramola
