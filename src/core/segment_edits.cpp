@@ -1,5 +1,8 @@
 #include "segment_edits.h"
 
+#include "line_walk.h"
+#include "route_stops.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -9,20 +12,6 @@
 namespace tramola {
 
 namespace {
-
-// Positions of a segment's start and end on its line, -1 where missing.
-std::pair<qsizetype, qsizetype> end_positions(const Line& line, const QString& start,
-                                              const QString& end) {
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < line.station_list.size() && (first < 0 || last < 0); ++i) {
-        const QString& id = line.station_list[i].station_id;
-        if (first < 0 && id == start)
-            first = i;
-        if (last < 0 && id == end)
-            last = i;
-    }
-    return {first, last};
-}
 
 QSet<std::pair<QString, QString>> directed_edges(const QStringList& stations) {
     QSet<std::pair<QString, QString>> edges;
@@ -103,20 +92,7 @@ template <class Keep> bool filter_stops(QList<Stop>& stops, Keep&& keep) {
 QStringList stations_in_segment(const TramolaProject& project, const QString& line_id,
                                 const QString& start_station, const QString& end_station) {
     const Line* line = project.line(line_id);
-    if (!line)
-        return {};
-    const auto [first, last] = end_positions(*line, start_station, end_station);
-    if (first < 0 || last < 0)
-        return {};
-    QStringList out;
-    out.reserve(std::abs(last - first) + 1);
-    const qsizetype step = first <= last ? 1 : -1;
-    for (qsizetype i = first;; i += step) {
-        out << line->station_list[i].station_id;
-        if (i == last)
-            break;
-    }
-    return out;
+    return line ? segment_station_ids(*line, start_station, end_station) : QStringList();
 }
 
 QStringList stations_in_segment(const TramolaProject& project, const LineSegment& segment) {
@@ -128,7 +104,8 @@ SegmentDirection segment_direction(const TramolaProject& project, const LineSegm
     const Line* line = project.line(segment.line_id);
     if (!line)
         return SegmentDirection::None;
-    const auto [first, last] = end_positions(*line, segment.start_station, segment.end_station);
+    const auto [first, last] =
+        segment_end_positions(*line, segment.start_station, segment.end_station);
     if (first < 0 || last < 0)
         return SegmentDirection::None;
     return first <= last ? SegmentDirection::Forward : SegmentDirection::Reverse;
@@ -176,7 +153,8 @@ SplitCheck split_check(const TramolaProject& project, const LineSegment& segment
     const Line* line = project.line(segment.line_id);
     if (!line)
         return SplitCheck::NotOnLine;
-    const auto [first, last] = end_positions(*line, segment.start_station, segment.end_station);
+    const auto [first, last] =
+        segment_end_positions(*line, segment.start_station, segment.end_station);
     if (first < 0 || last < 0)
         return SplitCheck::NotOnLine;
     return std::abs(last - first) < 2 ? SplitCheck::TooShort : SplitCheck::Splittable;
