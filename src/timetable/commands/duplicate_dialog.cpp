@@ -47,6 +47,37 @@ DuplicateTrainWithConditionsDialog::DuplicateTrainWithConditionsDialog(QWidget* 
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves);
 
+    halves->addLayout(build_offset_column(), 1);
+    halves->addLayout(build_copy_column(), 1);
+
+    outer->addSpacing(10);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::reject);
+
+    connect(offset_group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            on_offset_changed();
+    });
+    connect(repeat_cb_, &QCheckBox::toggled, this,
+            &DuplicateTrainWithConditionsDialog::on_repeat_toggled);
+    connect(minute_spin_, &QSpinBox::valueChanged, this,
+            &DuplicateTrainWithConditionsDialog::on_minute_changed);
+
+    offset_group_->button(0)->setChecked(true);
+    on_offset_changed();
+    on_repeat_toggled(false);
+}
+
+// The offsets to choose from, the custom one below them.
+QVBoxLayout* DuplicateTrainWithConditionsDialog::build_offset_column() {
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("指定時間後の列車として複製する"), this));
     offset_group_ = new QButtonGroup(this);
@@ -65,6 +96,11 @@ DuplicateTrainWithConditionsDialog::DuplicateTrainWithConditionsDialog(QWidget* 
     left->addWidget(custom_spin_);
     left->addStretch();
 
+    return left;
+}
+
+// Subsequent trains, number increments and the repetition.
+QVBoxLayout* DuplicateTrainWithConditionsDialog::build_copy_column() {
     auto* right = new QVBoxLayout;
     subsequent_cb_ = new QCheckBox(QStringLiteral("連続する列車も複製"), this);
     right->addWidget(subsequent_cb_);
@@ -97,33 +133,7 @@ DuplicateTrainWithConditionsDialog::DuplicateTrainWithConditionsDialog(QWidget* 
     right->addLayout(until_row);
     right->addStretch();
 
-    halves->addLayout(left, 1);
-    halves->addLayout(right, 1);
-
-    outer->addSpacing(10);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::reject);
-
-    connect(offset_group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            on_offset_changed();
-    });
-    connect(repeat_cb_, &QCheckBox::toggled, this,
-            &DuplicateTrainWithConditionsDialog::on_repeat_toggled);
-    connect(minute_spin_, &QSpinBox::valueChanged, this,
-            &DuplicateTrainWithConditionsDialog::on_minute_changed);
-
-    offset_group_->button(0)->setChecked(true);
-    on_offset_changed();
-    on_repeat_toggled(false);
+    return right;
 }
 
 int DuplicateTrainWithConditionsDialog::get_offset_minutes() const {

@@ -7,6 +7,8 @@ class QCheckBox;
 class QLabel;
 class QSpinBox;
 
+class QVBoxLayout;
+
 namespace tramola {
 
 // Collects the conditions of "条件を指定して列車を複製"; it changes nothing itself. The grid
@@ -38,6 +40,8 @@ public Q_SLOTS:
     void accept() override;
 
 private:
+    QVBoxLayout* build_offset_column();
+    QVBoxLayout* build_copy_column();
     void on_offset_changed();
     void on_repeat_toggled(bool on);
     void on_minute_changed(int value);
