@@ -81,6 +81,15 @@ void BM_SaveCompressed(benchmark::State& state) {
         files().project.save_project(files().compressed);
 }
 
+// The compressed text alone, with a given number of workers (0: the machine's cores).
+void BM_SaveCompressedWorkers(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            project_to_gzip(files().project, "tramola_bench.trmd", 0, unsigned(state.range(0))));
+}
+
+// The single-threaded floor of the old writer: the text from a ready JSON value, then zlib
+// level 9 on one thread.
 void BM_SaveCompressedFloor(benchmark::State& state) {
     for (auto _ : state) {
         const std::string text = files().dict.dump();
@@ -109,8 +118,15 @@ BENCHMARK(BM_LoadCompressed)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadCompressedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadIndented)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadIndentedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SaveCompressed)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveCompressed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveCompressedFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveCompressedWorkers)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_SaveIndented)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveIndentedText)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveIndentedFloor)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -7,6 +7,9 @@
 #include "timetable/grid/view.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
@@ -100,22 +103,99 @@ void BM_SetDataKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SetDataKeystroke)->Unit(benchmark::kMicrosecond);
 
-void BM_PaintScreen(benchmark::State& state) {
-    TimetableModel model(&project());
+// The grid as the screen shows it: 40 train columns of a later hour, 1900 px high.
+struct Screen {
+    TimetableModel model{&project()};
     TimetableView view;
-    view.setModel(&model);
-    model.update_data(ROUTE, DIAGRAM, OUTBOUND);
-    view.resize(40 * 60 + 60, 1900);
-    view.scrollTo(model.index(0, FIRST_COLUMN), QAbstractItemView::PositionAtTop);
-    if (qEnvironmentVariableIsSet("NOSHEET")) {
-        view.setStyleSheet(QString());
-        view.verticalHeader()->setStyleSheet(QString());
+    Screen() {
+        view.setModel(&model);
+        model.update_data(ROUTE, DIAGRAM, OUTBOUND);
+        view.resize(40 * 60 + 60, 1900);
+        view.scrollTo(model.index(0, FIRST_COLUMN), QAbstractItemView::PositionAtTop);
+        if (qEnvironmentVariableIsSet("NOSHEET")) {
+            view.setStyleSheet(QString());
+            view.verticalHeader()->setStyleSheet(QString());
+        }
     }
-    QPixmap target(view.viewport()->size());
+    QSize size() const { return view.viewport()->size(); }
+};
+
+void BM_PaintScreen(benchmark::State& state) {
+    Screen screen;
+    QPixmap target(screen.size());
     for (auto _ : state)
-        view.viewport()->render(&target);
+        screen.view.viewport()->render(&target);
+    state.counters["width"] = screen.size().width();
+    state.counters["height"] = screen.size().height();
 }
 BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMillisecond);
+
+// The floor of a repaint: the same cells' texts, where the grid puts them, and the grid
+// lines drawn straight with QPainter into an image of the same size, with no model and no
+// delegate in between.
+void BM_PaintScreenFloor(benchmark::State& state) {
+    Screen screen;
+    const QTableView& view = screen.view;
+    const QSize size = screen.size();
+    struct Cell {
+        QRect rect;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    std::vector<Cell> cells;
+    std::vector<QLine> lines;
+    const int first_col = view.columnAt(0), first_row = view.rowAt(0);
+    for (int c = first_col; c >= 0 && c < screen.model.columnCount(); ++c) {
+        const int x = view.columnViewportPosition(c);
+        if (x >= size.width())
+            break;
+        const int w = view.columnWidth(c);
+        lines.emplace_back(x + w - 1, 0, x + w - 1, size.height());
+        for (int r = first_row; r >= 0 && r < screen.model.rowCount(); ++r) {
+            const int y = view.rowViewportPosition(r);
+            if (y >= size.height())
+                break;
+            const int h = view.rowHeight(r);
+            if (c == first_col)
+                lines.emplace_back(0, y + h - 1, size.width(), y + h - 1);
+            const QModelIndex ix = screen.model.index(r, c);
+            cells.push_back({QRect(x, y, w, h), ix.data().toString(),
+                             Qt::Alignment(ix.data(Qt::TextAlignmentRole).toInt())});
+        }
+    }
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    const QFont font = view.font();
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::white);
+        painter.setFont(font);
+        painter.setPen(QColor(0xd0, 0xd0, 0xd0));
+        painter.drawLines(lines.data(), int(lines.size()));
+        painter.setPen(Qt::black);
+        for (const Cell& cell : cells)
+            painter.drawText(cell.rect, int(cell.alignment), cell.text);
+    }
+    state.counters["cells"] = double(cells.size());
+}
+BENCHMARK(BM_PaintScreenFloor)->Unit(benchmark::kMillisecond);
+
+// One committed time and the repaint of its column, which is what the user waits for
+// after pressing Enter.
+void BM_KeystrokeWithColumnRepaint(benchmark::State& state) {
+    Screen screen;
+    screen.model.set_adjust_later_enabled(true);
+    QPixmap target(screen.size());
+    const QModelIndex ix = screen.model.index(screen.model.first_station_row() + 10, FIRST_COLUMN);
+    const QRect column(screen.view.columnViewportPosition(FIRST_COLUMN), 0,
+                       screen.view.columnWidth(FIRST_COLUMN), screen.size().height());
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        benchmark::DoNotOptimize(screen.model.setData(ix, flip ? "2000" : "2001"));
+        screen.view.viewport()->render(&target, column.topLeft(), QRegion(column));
+    }
+}
+BENCHMARK(BM_KeystrokeWithColumnRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "timetable/grid/view.h"
 
+#include "common/busy_work.h"
 #include "common/prompts.h"
 #include "core/version.h"
 #include "dialogs/about.h"
@@ -188,7 +189,7 @@ void MainWindow::_on_open_project() {
 void MainWindow::_load_project_in_current_window(const QString& path) {
     TramolaProject loaded;
     try {
-        loaded = load_project(path);
+        run_busy(this, [&] { loaded = load_project(path); });
     } catch (const SchemaVersionError&) {
         prompts().critical(nullptr, SchemaVersionError::box_title(),
                            SchemaVersionError::box_text());
@@ -218,7 +219,9 @@ void MainWindow::_load_project_in_current_window(const QString& path) {
 
 bool MainWindow::_save_project_to_path(const QString& path) {
     try {
-        project.save_project(path);
+        // The copy is written while the window goes on painting.
+        const TramolaProject copy = project;
+        run_busy(this, [&] { copy.save_project(path); });
         return true;
     } catch (const std::exception& error) {
         prompts().critical(this, QStringLiteral("保存エラー"),

@@ -294,19 +294,18 @@ Json TramolaProject::to_dict() const {
 }
 
 void TramolaProject::save_project(const QString& filepath) const {
-    const bool compressed = is_compressed_path(filepath);
-    std::string text = project_to_text(*this, !compressed);
-    if (compressed) {
-        QString name = QFileInfo(filepath).fileName();
-        if (name.endsWith(QLatin1String(".gz")))
-            name.chop(3);
-        // The header's name field holds ISO-8859-1 only; any other name is left out.
-        const bool latin1 =
-            std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 256; });
-        text = gzip_compress(text, latin1 ? name.toLatin1() : QByteArray(),
-                             quint32(QDateTime::currentSecsSinceEpoch()));
+    if (!is_compressed_path(filepath)) {
+        write_file_replacing(filepath, project_to_text(*this, true));
+        return;
     }
-    write_file_replacing(filepath, text);
+    QString name = QFileInfo(filepath).fileName();
+    if (name.endsWith(QLatin1String(".gz")))
+        name.chop(3);
+    // The header's name field holds ISO-8859-1 only; any other name is left out.
+    const bool latin1 =
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 256; });
+    write_file_replacing(filepath, project_to_gzip(*this, latin1 ? name.toLatin1() : QByteArray(),
+                                                   quint32(QDateTime::currentSecsSinceEpoch())));
 }
 
 void save_project(const TramolaProject& project, const QString& filepath) {

@@ -26,8 +26,12 @@ inline bool is_inbound(const QString& direction) {
     return direction == QLatin1String("inbound");
 }
 
-// Every record keeps the members it was read with that it does not model in `extra`
-// (an object, in file order); they are written back after the record's own members.
+// Every record keeps the members it was read with that it does not model in `extra`, and
+// the order of all its members in `layout`. A record read from a file is written with the
+// members it was read with, in their order; members it gained later (a value other than the
+// one their absence reads as) follow in the order of the record's own members. A record
+// made here (layout 0) is written with all its own members in that order, then `extra`.
+using MemberLayout = quint32;
 
 struct ProjectMetadata {
     OptString railroad_name = QString();
@@ -35,6 +39,7 @@ struct ProjectMetadata {
     OptString license_text = QString();
     OptString project_schema_version = QString::fromLatin1(PROJECT_SCHEMA_VERSION);
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct LineStation {
@@ -44,6 +49,7 @@ struct LineStation {
     OptString outbound_main_track;
     OptInt absolute_standard_running_time;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct Line {
@@ -54,6 +60,7 @@ struct Line {
     bool inbound_direction_is_forward_direction = true;
     QList<LineStation> station_list;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct Track {
@@ -61,6 +68,7 @@ struct Track {
     QString track_name;
     QString track_short_name;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct Station {
@@ -75,6 +83,7 @@ struct Station {
     OrderedMap<Track> tracks;
     QStringList tracks_order; // memory only
     Json extra;               // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct LineSegment {
@@ -83,6 +92,7 @@ struct LineSegment {
     QString start_station;
     QString end_station;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct Stop {
@@ -95,6 +105,7 @@ struct Stop {
     OptInt stop_type;
     OptInt stop_idx; // memory only
     Json extra;      // null until a member is kept
+    MemberLayout layout = 0;
 
     int stop_type_or_default() const { return stop_type.value_or(1); }
 };
@@ -109,6 +120,7 @@ struct MasterTrain {
     // memory only: stop_idx -> position in `stops`; present once the grid has indexed the train
     std::optional<QHash<int, qsizetype>> _stop_map;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 
     // Re-indexes `_stop_map` after `stops` changed; does nothing while the train has none.
     void refresh_stop_map();
@@ -121,6 +133,7 @@ struct OperationAssignment {
     OptString operation_id;
     bool formation_is_reversed = false;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct SubsequentTrainLink {
@@ -128,6 +141,7 @@ struct SubsequentTrainLink {
     QString direction = QString::fromLatin1(DIRECTION_OUTBOUND);
     OptString train_id;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct DiagramTrain {
@@ -138,6 +152,7 @@ struct DiagramTrain {
     QList<SubsequentTrainLink> subsequent_trains;
     bool to_be_saved = true; // memory only
     Json extra;              // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct RouteDiagramTrains {
@@ -146,6 +161,7 @@ struct RouteDiagramTrains {
     OrderedMap<DiagramTrain> outbound_trains;
     QStringList outbound_trains_order; // memory only
     Json extra;                        // null until a member is kept
+    MemberLayout layout = 0;
 
     OrderedMap<DiagramTrain>& trains(const QString& direction) {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
@@ -169,6 +185,7 @@ struct Route {
     OrderedMap<MasterTrain> outbound_trains;
     OrderedMap<RouteDiagramTrains> trains_by_diagram;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 
     OrderedMap<MasterTrain>& master_trains(const QString& direction) {
         return is_inbound(direction) ? inbound_trains : outbound_trains;
@@ -201,6 +218,7 @@ struct TrainType {
     QString line_weight = QStringLiteral("normal");
     QString line_style = QStringLiteral("solid");
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct TemporaryStabling {
@@ -210,6 +228,7 @@ struct TemporaryStabling {
     bool formations_can_changed = false;
     QString note;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct VehicleOperation {
@@ -227,6 +246,7 @@ struct VehicleOperation {
     QString note;
     QList<TemporaryStabling> temporary_stabling_events;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct OperationGroup {
@@ -235,6 +255,7 @@ struct OperationGroup {
     QString main_color = QStringLiteral("#ffffff");
     QStringList operations;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct Diagram {
@@ -246,6 +267,7 @@ struct Diagram {
     OrderedMap<OperationGroup> operation_groups;
     QStringList operation_groups_order; // memory only
     Json extra;                         // null until a member is kept
+    MemberLayout layout = 0;
 };
 
 struct CalendarPeriod {
@@ -259,6 +281,7 @@ struct CalendarPeriod {
     OptString friday;
     OptString saturday;
     Json extra; // null until a member is kept
+    MemberLayout layout = 0;
 
     // 0 = Sunday ... 6 = Saturday
     OptString& weekday(int day);

@@ -1,6 +1,8 @@
+#include "common/busy_work.h"
 #include "common/gui_utils.h"
 #include "common/html_delegate.h"
 #include "common/widgets.h"
+#include "core/project.h"
 #include "widget_test_support.h"
 
 #include <QImage>
@@ -10,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 using namespace tramola;
 using tramola::testing::FakePrompts;
@@ -290,4 +296,33 @@ TEST(HtmlDelegateTest, DrawsMarkupAndLoadsNoFiles) {
     const QSize hint = delegate.sizeHint(option, list.model()->index(0, 0));
     EXPECT_GT(hint.width(), 0);
     EXPECT_GT(hint.height(), 4);
+}
+
+int main(int argc, char** argv) {
+    return tramola::testing::run_widget_tests(argc, argv);
+}
+
+// Long work shows the busy cursor while the window goes on running its events; short work
+// never does; a failure reaches the caller and the cursor is back either way.
+TEST(RunBusy, BusyCursorOnlyForLongWork) {
+    auto cursor_at = [](int ms, std::optional<Qt::CursorShape>& seen) {
+        QTimer::singleShot(ms, [&seen] {
+            const QCursor* c = QApplication::overrideCursor();
+            seen = c ? c->shape() : Qt::ArrowCursor;
+        });
+    };
+    std::optional<Qt::CursorShape> during;
+    cursor_at(700, during);
+    run_busy(nullptr, [] { QThread::msleep(1000); });
+    EXPECT_EQ(during, Qt::WaitCursor) << "timers ran and saw the busy cursor";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    std::optional<Qt::CursorShape> quick;
+    cursor_at(100, quick);
+    run_busy(nullptr, [] { QThread::msleep(300); });
+    EXPECT_EQ(quick, Qt::ArrowCursor);
+
+    EXPECT_THROW(run_busy(nullptr, [] { throw ProjectSaveError("No space left on device"); }),
+                 ProjectSaveError);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -478,3 +478,45 @@ TEST_F(ProjectFileTest, ShortWriteReportsTheSystemsReason) {
     EXPECT_EQ(why, "No space left on device");
 }
 #endif
+
+// Records are written with the members they were read with, in the file's order; members
+// gained since follow in the record's own order; records made here have every member.
+TEST(ProjectWriting, MembersKeepTheOrderTheyWereReadIn) {
+    TramolaProject p = project_from_json_text(R"({"metadata": {"note": 1, "railroad_name": "R"},
+        "entities": {"stations": {
+            "a": {"tracks": [{"track_name": "1番線", "track_id": "1"}], "x": [],
+                  "station_name": "A", "station_id": "a"},
+            "b": {"station_name": "B", "show_track_name": false}},
+        "routes": [{"route_id": "r", "outbound_trains": {"t": {"stops": [
+            {"station_id": "b", "segment_id": "g", "departure_time": "10:00:00"},
+            {"station_id": "a", "segment_id": "g", "arrival_time": "10:05:00"}]}},
+            "trains_by_diagram": {"d": {"outbound_trains": [{"train_id": "t"}]}}}]}})");
+    Station& b = p.stations["b"];
+    b.is_major_station = true;
+    b.tracks.insert_or_assign("2", Track{"2", "2番線", "2", {}});
+    b.tracks_order.append("2");
+    Station c;
+    c.station_id = "c";
+    p.stations.insert_or_assign("c", c);
+
+    const Json dict = p.to_dict();
+    EXPECT_EQ(dict["metadata"].dump(),
+              R"({"note":1,"railroad_name":"R","description":"","license_text":"",)"
+              R"("project_schema_version":"2026.09.001"})");
+    EXPECT_EQ(dict["entities"]["stations"].dump(),
+              R"({"a":{"tracks":[{"track_name":"1番線","track_id":"1"}],"x":[],)"
+              R"("station_name":"A","station_id":"a"},)"
+              R"("b":{"station_name":"B","show_track_name":false,"is_major_station":true,)"
+              R"("tracks":[{"track_id":"2","track_name":"2番線","track_short_name":"2"}]},)"
+              R"("c":{"station_id":"c","station_name":"","station_name_kana":"",)"
+              R"("station_initial":null,"is_major_station":false,"is_signal_station":false,)"
+              R"("show_arrival_time":false,"show_track_name":false,"tracks":[]}})");
+    // The route gains its empty inbound trains at load; the stops keep their members.
+    const Json& route = dict["entities"]["routes"][0];
+    EXPECT_EQ(route.dump(),
+              R"({"route_id":"r","outbound_trains":{"t":{"stops":[)"
+              R"({"station_id":"b","segment_id":"g","departure_time":"10:00:00"},)"
+              R"({"station_id":"a","segment_id":"g","arrival_time":"10:05:00",)"
+              R"("departure_time":null}]}},"trains_by_diagram":{"d":{"outbound_trains":[)"
+              R"({"train_id":"t"}]}},"inbound_trains":{}})");
+}

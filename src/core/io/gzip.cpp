@@ -1,3 +1,4 @@
+#include "gzip_writer.h"
 #include "project_io.h"
 
 #include <zlib.h>
@@ -12,12 +13,10 @@ void put_le32(std::string& out, quint32 v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(char((v >> (8 * i)) & 0xff));
 }
-} // namespace
 
-std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, quint32 mtime) {
+// RFC 1952 header: deflate, FNAME when named, mtime, XFL 2 (best compression), OS 255.
+std::string gzip_header(const QByteArray& latin1_name, quint32 mtime) {
     std::string out;
-    out.reserve(data.size() / 8 + 64);
-    // RFC 1952 header: deflate, FNAME when named, mtime, XFL 2 (best compression), OS 255.
     out.push_back('\x1f');
     out.push_back('\x8b');
     out.push_back('\x08');
@@ -29,6 +28,13 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
         out.append(latin1_name.constData(), size_t(latin1_name.size()));
         out.push_back('\0');
     }
+    return out;
+}
+} // namespace
+
+std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, quint32 mtime) {
+    std::string out = gzip_header(latin1_name, mtime);
+    out.reserve(data.size() / 8 + 64);
 
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -115,6 +121,143 @@ std::string gzip_decompress(std::string_view data, size_t padding) {
     inflateEnd(&zs);
     out.resize(used + padding);
     return out;
+}
+
+// ---- the parallel writer -----------------------------------------------------------------------
+
+unsigned GzipWriter::default_workers() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+}
+
+GzipWriter::GzipWriter(const QByteArray& latin1_name, quint32 mtime, unsigned workers)
+    : name_(latin1_name), mtime_(mtime), workers_(workers ? workers : default_workers()) {}
+
+GzipWriter::~GzipWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void GzipWriter::feed(std::string& text) {
+    if (text.size() <= BLOCK)
+        return;
+    const size_t blocks = (text.size() - 1) / BLOCK;
+    for (size_t i = 0; i < blocks; ++i)
+        submit(std::make_shared<const std::string>(text, i * BLOCK, BLOCK), false);
+    text.erase(0, blocks * BLOCK);
+}
+
+void GzipWriter::submit(std::shared_ptr<const std::string> block, bool last) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({pieces_.size(), block, previous_, last});
+        pieces_.emplace_back();
+        crcs_.push_back(0);
+        lengths_.push_back(block->size());
+    }
+    previous_ = std::move(block);
+    if (threads_.size() < workers_)
+        threads_.emplace_back([this] { work(); });
+    else
+        wake_.notify_one();
+}
+
+void GzipWriter::work() {
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        std::lock_guard lock(mutex_);
+        failure_ = "cannot start compression";
+        done_.notify_all();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_)
+            break;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+
+        const std::string& in = *job.block;
+        std::string out(deflateBound(&zs, uLong(in.size())) + 16, '\0');
+        deflateReset(&zs);
+        int rc = Z_OK;
+        if (job.previous) {
+            const std::string& prev = *job.previous;
+            const size_t n = std::min(prev.size(), DICTIONARY);
+            rc = deflateSetDictionary(
+                &zs, reinterpret_cast<const Bytef*>(prev.data() + prev.size() - n), uInt(n));
+        }
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        zs.avail_in = uInt(in.size());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = uInt(out.size());
+        // A sync flush ends the block on a byte boundary without ending the stream.
+        if (rc == Z_OK)
+            rc = deflate(&zs, job.last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool ok = job.last ? rc == Z_STREAM_END : rc == Z_OK && zs.avail_out > 0;
+        out.resize(out.size() - zs.avail_out);
+        const unsigned long crc =
+            crc32(0L, reinterpret_cast<const Bytef*>(in.data()), uInt(in.size()));
+
+        lock.lock();
+        if (!ok)
+            failure_ = "compression failed";
+        pieces_[job.index] = std::move(out);
+        crcs_[job.index] = crc;
+        ++finished_;
+        done_.notify_all();
+    }
+    lock.unlock();
+    deflateEnd(&zs);
+}
+
+std::string GzipWriter::finish(std::string_view rest) {
+    if (pieces_.empty() && rest.size() <= BLOCK)
+        return gzip_compress(rest, name_, mtime_);
+    for (size_t at = 0; at < rest.size(); at += BLOCK) {
+        const size_t n = std::min(BLOCK, rest.size() - at);
+        submit(std::make_shared<const std::string>(rest.substr(at, n)), at + n == rest.size());
+    }
+    previous_.reset();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return finished_ == pieces_.size() || !failure_.empty(); });
+    if (!failure_.empty())
+        throw ProjectSaveError(failure_);
+
+    std::string out = gzip_header(name_, mtime_);
+    size_t total = out.size() + 8;
+    for (const std::string& p : pieces_)
+        total += p.size();
+    out.reserve(total);
+    unsigned long crc = crc32(0L, Z_NULL, 0);
+    size_t length = 0;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        out += pieces_[i];
+        crc = crc32_combine(crc, crcs_[i], z_off_t(lengths_[i]));
+        length += lengths_[i];
+    }
+    put_le32(out, quint32(crc));
+    put_le32(out, quint32(length & 0xffffffffu));
+    return out;
+}
+
+std::string gzip_compress_parallel(std::string_view text, const QByteArray& latin1_name,
+                                   quint32 mtime, unsigned workers) {
+    GzipWriter writer(latin1_name, mtime, workers);
+    if (text.size() <= GzipWriter::BLOCK)
+        return writer.finish(text);
+    // Every full block but the one that ends the text.
+    const size_t head = (text.size() - 1) / GzipWriter::BLOCK * GzipWriter::BLOCK;
+    std::string front(text.substr(0, head + 1));
+    writer.feed(front);
+    return writer.finish(text.substr(head));
 }
 
 } // namespace tramola

@@ -29,6 +29,11 @@ std::string project_to_text(const TramolaProject& project, bool indented);
 // ProjectSaveError with the system's reason, leaving the old file whole.
 void write_file_replacing(const QString& path, std::string_view bytes);
 
+// The compressed file form: the compact text deflated in parallel while it is written
+// (workers 0: the machine's cores, at most 16). Throws ProjectSaveError as project_to_text.
+std::string project_to_gzip(const TramolaProject& project, const QByteArray& latin1_name,
+                            quint32 mtime, unsigned workers = 0);
+
 // One gzip member at level 9 with the given original name (empty: none) and time.
 std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, quint32 mtime);
 // Every member of a gzip stream; throws ProjectLoadError on anything else.

@@ -1,13 +1,16 @@
 // Builds a TramolaProject straight from the simdjson DOM, member by member in document order,
 // so that a repeated member's last value wins and a member of the wrong type is reported
 // where it stands.
+#include "member_layout.h"
 #include "project_io.h"
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -200,15 +203,53 @@ public:
     }
 
     // Walks the members of a record object: `member` returns false for members it does not
-    // model, which then go to `extra`.
-    template <class F> void record(element e, Json& extra, F member) {
+    // model, which then go to `extra`. The record's layout is the order of the members it
+    // keeps (a repeated name stands where it first appeared).
+    template <class F> void record(element e, Json& extra, MemberLayout& layout, F member) {
         const simdjson::dom::object o = object(e);
-        Scope s(*this, std::string_view());
-        for (auto kv : o) {
-            s.at(kv.key);
-            if (!member(kv.key, kv.value))
-                extra[std::string(kv.key)] = any(kv.value);
+        if (names_.size() <= names_depth_)
+            names_.emplace_back();
+        std::vector<std::string_view>& names = names_[names_depth_++];
+        names.clear();
+        {
+            Scope s(*this, std::string_view());
+            for (auto kv : o) {
+                s.at(kv.key);
+                if (!member(kv.key, kv.value))
+                    extra[std::string(kv.key)] = any(kv.value);
+                else if (memory_only(kv.key))
+                    continue;
+                if (std::find(names.begin(), names.end(), kv.key) == names.end())
+                    names.push_back(kv.key);
+            }
         }
+        layout = layout_of(names);
+        --names_depth_;
+    }
+
+    // Known members that exist in memory only; a file that has them loses them.
+    static bool memory_only(std::string_view k) {
+        return k == "stop_idx" || k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map" ||
+               k == "tracks_order" || k == "inbound_trains_order" || k == "outbound_trains_order" ||
+               k == "operation_groups_order";
+    }
+
+    // Most records of a kind share a layout: a small cache spares the shared list's lock.
+    MemberLayout layout_of(const std::vector<std::string_view>& names) {
+        uint64_t h = 0xcbf29ce484222325ULL;
+        for (std::string_view n : names) {
+            for (char c : n)
+                h = (h ^ uint8_t(c)) * 0x100000001b3ULL;
+            h = (h ^ 0xff) * 0x100000001b3ULL;
+        }
+        LayoutSlot& slot = layouts_[h & (LAYOUT_CACHE - 1)];
+        if (slot.hash != h ||
+            !std::equal(slot.names.begin(), slot.names.end(), names.begin(), names.end())) {
+            slot.hash = h;
+            slot.names.assign(names.begin(), names.end());
+            slot.layout = intern_layout(names);
+        }
+        return slot.layout;
     }
 
     // Splits an array of records into a map and an order list. Records whose identifier is
@@ -262,7 +303,7 @@ public:
     // ---- records --------------------------------------------------------------------------
     LineStation line_station(element e) {
         LineStation r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "station_id")
                 r.station_id = v.is_null() ? QString() : interned(v);
             else if (k == "station_number")
@@ -282,7 +323,7 @@ public:
 
     Line line(element e, bool& has_id) {
         Line r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "line_id")
                 has_id = read_identifier(v, r.line_id);
             else if (k == "line_name")
@@ -304,7 +345,7 @@ public:
 
     Track track(element e, bool& has_id) {
         Track r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "track_id")
                 has_id = read_identifier(v, r.track_id);
             else if (k == "track_name")
@@ -321,7 +362,7 @@ public:
     Station station(element e, const QString& key) {
         Station r;
         bool has_station_id = false;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "station_id") {
                 has_station_id = true;
                 r.station_id = v.is_null() ? QString() : interned(v);
@@ -356,7 +397,7 @@ public:
 
     LineSegment segment(element e) {
         LineSegment r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "segment_id")
                 r.segment_id = v.is_null() ? QString() : interned(v);
             else if (k == "line_id")
@@ -374,7 +415,7 @@ public:
 
     Stop stop(element e) {
         Stop r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "segment_id")
                 r.segment_id = v.is_null() ? QString() : interned(v);
             else if (k == "station_id")
@@ -398,7 +439,7 @@ public:
 
     MasterTrain master_train(element e) {
         MasterTrain r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "train_number")
                 read_text(v, r.train_number);
             else if (k == "train_type_id")
@@ -424,7 +465,7 @@ public:
             r.operation_id = interned(e);
             return r;
         }
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "operation_id")
                 read_opt_text(v, r.operation_id, true);
             else if (k == "formation_is_reversed")
@@ -438,7 +479,7 @@ public:
 
     SubsequentTrainLink link(element e) {
         SubsequentTrainLink r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "route_id")
                 read_text(v, r.route_id);
             else if (k == "direction")
@@ -454,7 +495,7 @@ public:
 
     DiagramTrain diagram_train(element e, bool& has_id) {
         DiagramTrain r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "train_id")
                 has_id = read_identifier(v, r.train_id);
             else if (k == "operations")
@@ -482,7 +523,7 @@ public:
                 v, map, order, [&](element t, bool& h) { return diagram_train(t, h); },
                 [](const DiagramTrain& t) { return t.train_id; });
         };
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "inbound_trains")
                 read_dir(v, r.inbound_trains, r.inbound_trains_order);
             else if (k == "outbound_trains")
@@ -510,7 +551,7 @@ public:
     }
     Route route(element e, bool& has_id) {
         Route r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "route_id")
                 has_id = read_identifier(v, r.route_id);
             else if (k == "route_name")
@@ -535,7 +576,7 @@ public:
 
     TrainType train_type(element e, bool& has_id) {
         TrainType r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "train_type_id")
                 has_id = read_identifier(v, r.train_type_id);
             else if (k == "train_type_name")
@@ -563,7 +604,7 @@ public:
 
     TemporaryStabling stabling(element e) {
         TemporaryStabling r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "stabled_location")
                 read_text(v, r.stabled_location);
             else if (k == "start_time")
@@ -583,7 +624,7 @@ public:
 
     VehicleOperation vehicle_operation(element e) {
         VehicleOperation r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "operation_number")
                 read_text(v, r.operation_number);
             else if (k == "car_count")
@@ -619,7 +660,7 @@ public:
 
     OperationGroup operation_group(element e, bool& has_id) {
         OperationGroup r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "operation_group_id")
                 has_id = read_identifier(v, r.operation_group_id);
             else if (k == "operation_group_name")
@@ -637,7 +678,7 @@ public:
 
     Diagram diagram(element e, bool& has_id) {
         Diagram r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "diagram_id")
                 has_id = read_identifier(v, r.diagram_id);
             else if (k == "diagram_name")
@@ -667,7 +708,7 @@ public:
         CalendarPeriod r;
         static const char* const days[] = {"sunday",   "monday", "tuesday", "wednesday",
                                            "thursday", "friday", "saturday"};
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "start_date") {
                 read_opt_text(v, r.start_date);
                 return true;
@@ -689,7 +730,7 @@ public:
 
     ProjectMetadata metadata(element e) {
         ProjectMetadata r;
-        record(e, r.extra, [&](std::string_view k, element v) {
+        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
             if (k == "railroad_name")
                 read_opt_text(v, r.railroad_name);
             else if (k == "description")
@@ -762,6 +803,16 @@ public:
     static constexpr size_t CACHE_SIZE = 1 << 16;
     std::vector<Seg> path_;
     std::vector<Slot> cache_ = std::vector<Slot>(CACHE_SIZE);
+    // Member names of the records being read, one list per nesting level.
+    std::deque<std::vector<std::string_view>> names_;
+    size_t names_depth_ = 0;
+    struct LayoutSlot {
+        uint64_t hash = 0;
+        std::vector<std::string> names;
+        MemberLayout layout = 0;
+    };
+    static constexpr size_t LAYOUT_CACHE = 64;
+    std::vector<LayoutSlot> layouts_ = std::vector<LayoutSlot>(LAYOUT_CACHE);
 };
 
 } // namespace
