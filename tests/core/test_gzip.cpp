@@ -3,6 +3,7 @@
 #include "core/io/gzip_writer.h"
 #include "core/io/project_io.h"
 #include "generate.h"
+#include "gzip_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 using namespace tramola;
+using tramola::testing::inflate_member;
 
 namespace {
 
@@ -31,27 +33,6 @@ std::string sample_text(size_t size) {
     }
     s.resize(size);
     return s;
-}
-
-// Inflates one gzip member that must fill `data` exactly.
-std::string inflate_member(const std::string& data) {
-    z_stream zs{};
-    EXPECT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
-    std::string out;
-    char buf[1 << 16];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = uInt(data.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    }
-    EXPECT_EQ(rc, Z_STREAM_END);
-    EXPECT_EQ(zs.avail_in, 0u) << "one member, nothing after it";
-    inflateEnd(&zs);
-    return out;
 }
 
 // The system's gzip checks the file and gives back its text.

@@ -1,4 +1,5 @@
 #include "core/project.h"
+#include "gzip_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 using namespace tramola;
+using tramola::testing::gunzip;
 
 namespace {
 
@@ -40,25 +42,6 @@ void write_all(const QString& path, const QByteArray& data) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
-}
-
-QByteArray gunzip(const QByteArray& data) {
-    z_stream zs{};
-    inflateInit2(&zs, 16 + MAX_WBITS);
-    QByteArray out;
-    char buf[65536];
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, qsizetype(sizeof buf - zs.avail_out));
-    }
-    inflateEnd(&zs);
-    EXPECT_EQ(rc, Z_STREAM_END);
-    return out;
 }
 
 QByteArray gzip(const QByteArray& data) {
