@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tramola {
@@ -204,9 +206,14 @@ public:
 
     // Walks the members of a record object: `member` returns false for members it does not
     // model, which then go to `extra`. The record's layout is the order of the members it
-    // keeps (a repeated name stands where it first appeared).
+    // keeps (a repeated name stands where it first appeared). Records read at one place
+    // mostly repeat the layout of the one before, so that is tried first, one name at a time.
     template <class F> void record(element e, Json& extra, MemberLayout& layout, F member) {
+        static thread_local LayoutGuess guess;
         const simdjson::dom::object o = object(e);
+        const std::vector<std::string>* expected = guess.names;
+        size_t matched = 0;
+        bool on_guess = expected != nullptr;
         if (names_.size() <= names_depth_)
             names_.emplace_back();
         std::vector<std::string_view>& names = names_[names_depth_++];
@@ -215,41 +222,33 @@ public:
             Scope s(*this, std::string_view());
             for (auto kv : o) {
                 s.at(kv.key);
+                dropped_ = false;
                 if (!member(kv.key, kv.value))
                     extra[std::string(kv.key)] = any(kv.value);
-                else if (memory_only(kv.key))
+                else if (dropped_) // a member of memory only: a file that has it loses it
                     continue;
+                if (on_guess) {
+                    if (matched < expected->size() && (*expected)[matched] == kv.key) {
+                        ++matched;
+                        continue;
+                    }
+                    on_guess = false;
+                    names.assign(expected->begin(), expected->begin() + qsizetype(matched));
+                }
                 if (std::find(names.begin(), names.end(), kv.key) == names.end())
                     names.push_back(kv.key);
             }
         }
-        layout = layout_of(names);
+        if (on_guess && matched == expected->size()) {
+            layout = guess.layout;
+        } else {
+            if (on_guess)
+                names.assign(expected->begin(), expected->begin() + qsizetype(matched));
+            layout = intern_layout(names);
+            guess = {layout, &layout_names(layout)};
+        }
         --names_depth_;
-    }
-
-    // Known members that exist in memory only; a file that has them loses them.
-    static bool memory_only(std::string_view k) {
-        return k == "stop_idx" || k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map" ||
-               k == "tracks_order" || k == "inbound_trains_order" || k == "outbound_trains_order" ||
-               k == "operation_groups_order";
-    }
-
-    // Most records of a kind share a layout: a small cache spares the shared list's lock.
-    MemberLayout layout_of(const std::vector<std::string_view>& names) {
-        uint64_t h = 0xcbf29ce484222325ULL;
-        for (std::string_view n : names) {
-            for (char c : n)
-                h = (h ^ uint8_t(c)) * 0x100000001b3ULL;
-            h = (h ^ 0xff) * 0x100000001b3ULL;
-        }
-        LayoutSlot& slot = layouts_[h & (LAYOUT_CACHE - 1)];
-        if (slot.hash != h ||
-            !std::equal(slot.names.begin(), slot.names.end(), names.begin(), names.end())) {
-            slot.hash = h;
-            slot.names.assign(names.begin(), names.end());
-            slot.layout = intern_layout(names);
-        }
-        return slot.layout;
+        dropped_ = false; // the member that holds this record is kept
     }
 
     // Splits an array of records into a map and an order list. Records whose identifier is
@@ -386,6 +385,7 @@ public:
                     [](const Track& t) { return t.track_id; });
             } else if (k == "tracks_order") {
                 // memory only: rebuilt from the array
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -430,6 +430,7 @@ public:
                 read_opt_int(v, r.stop_type);
             else if (k == "stop_idx") {
                 // memory only: the grid numbers the stops itself
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -452,6 +453,7 @@ public:
                 list(v, r.stops, [&](element s) { return stop(s); });
             else if (k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map") {
                 // memory only
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -508,6 +510,7 @@ public:
                 list(v, r.subsequent_trains, [&](element a) { return link(a); });
             else if (k == "to_be_saved") {
                 // memory only: every train read from a file is a real one
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -530,6 +533,7 @@ public:
                 read_dir(v, r.outbound_trains, r.outbound_trains_order);
             else if (k == "inbound_trains_order" || k == "outbound_trains_order") {
                 // memory only
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -697,6 +701,7 @@ public:
                     [](const OperationGroup& g) { return g.operation_group_id; });
             } else if (k == "operation_groups_order") {
                 // memory only
+                dropped_ = true;
             } else
                 return false;
             return true;
@@ -806,13 +811,11 @@ public:
     // Member names of the records being read, one list per nesting level.
     std::deque<std::vector<std::string_view>> names_;
     size_t names_depth_ = 0;
-    struct LayoutSlot {
-        uint64_t hash = 0;
-        std::vector<std::string> names;
+    bool dropped_ = false; // set by a record's reader for a member it drops
+    struct LayoutGuess {
         MemberLayout layout = 0;
+        const std::vector<std::string>* names = nullptr;
     };
-    static constexpr size_t LAYOUT_CACHE = 64;
-    std::vector<LayoutSlot> layouts_ = std::vector<LayoutSlot>(LAYOUT_CACHE);
 };
 
 } // namespace
@@ -841,59 +844,6 @@ TramolaProject project_from_dom(const simdjson::dom::element& root) {
         r.entities(entities, p);
     }
     return p;
-}
-
-namespace {
-
-// The version as text; a number written where text belongs is turned into its usual text
-// (a float as its shortest form, with ".0" when whole); other values give "".
-QString version_text(element v) {
-    switch (v.type()) {
-    case element_type::STRING:
-        return QString::fromUtf8(std::string_view(v).data(), qsizetype(std::string_view(v).size()));
-    case element_type::INT64:
-        return QString::number(int64_t(v));
-    case element_type::UINT64:
-        return QString::number(uint64_t(v));
-    case element_type::DOUBLE: {
-        const double d = double(v);
-        char buf[64];
-        const bool fixed = d == 0 || (std::fabs(d) >= 1e-4 && std::fabs(d) < 1e16);
-        const auto r =
-            std::to_chars(buf, buf + sizeof buf, d,
-                          fixed ? std::chars_format::fixed : std::chars_format::scientific);
-        std::string text(buf, r.ptr);
-        if (fixed && text.find('.') == std::string::npos)
-            text += ".0";
-        return QString::fromStdString(text);
-    }
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
-QString schema_version_of(const simdjson::dom::element& root) {
-    simdjson::dom::object top;
-    if (root.get_object().get(top))
-        return {};
-    simdjson::dom::object mo;
-    bool have_metadata = false;
-    // the last "metadata" member counts
-    for (auto kv : top) {
-        if (kv.key == "metadata")
-            have_metadata = !kv.value.get_object().get(mo);
-    }
-    if (!have_metadata)
-        return {};
-    QString version;
-    for (auto kv : mo) {
-        if (kv.key != "project_schema_version")
-            continue;
-        version = version_text(kv.value);
-    }
-    return version;
 }
 
 } // namespace tramola
