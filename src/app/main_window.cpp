@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "diagram/diagram_page.h"
+#include "dialogs/diagrams/diagram_editor.h"
 #include "dialogs/network/line_station_editor.h"
 #include "dialogs/operations/vehicle_operation_editor.h"
 #include "dialogs/routes/route_editor.h"
@@ -477,8 +478,10 @@ bool MainWindow::_run_route_editor(const OptString& initial_route_id) {
     return true;
 }
 
-bool MainWindow::_run_diagram_editor(const OptString&) {
-    return false;
+bool MainWindow::_run_diagram_editor(const OptString& initial_diagram_id) {
+    DiagramEditorDialog dialog(this, project, initial_diagram_id);
+    dialog.exec();
+    return true;
 }
 
 // The link "運用の追加・編集" of the grid's operation popup: the editor over the grid (its parent),
