@@ -44,16 +44,21 @@ void copy_route_trains(Route& route, const QString& source_id, const QString& di
     route.trains_by_diagram.insert_or_assign(diagram_id, std::move(copy));
 }
 
-} // namespace
-
-void add_diagram(TramolaProject& project, const QString& diagram_id, const QString& name,
-                 const QString& initial) {
-    Diagram diagram;
+// Stores a diagram under its new identifier and texts, at the end of diagrams_order.
+void store_diagram(TramolaProject& project, Diagram diagram, const QString& diagram_id,
+                   const QString& name, const QString& initial) {
     diagram.diagram_id = diagram_id;
     diagram.diagram_name = name;
     diagram.diagram_initial = initial;
     project.diagrams.insert_or_assign(diagram_id, std::move(diagram));
     project.diagrams_order.append(diagram_id);
+}
+
+} // namespace
+
+void add_diagram(TramolaProject& project, const QString& diagram_id, const QString& name,
+                 const QString& initial) {
+    store_diagram(project, Diagram{}, diagram_id, name, initial);
     for (auto it = project.routes.begin(); it != project.routes.end(); ++it)
         it.value().trains_by_diagram.insert_or_assign(diagram_id, RouteDiagramTrains{});
 }
@@ -63,12 +68,7 @@ void duplicate_diagram(TramolaProject& project, const QString& source_id, const 
     const Diagram* source = project.diagram(source_id);
     if (!source)
         return;
-    Diagram copy = *source;
-    copy.diagram_id = diagram_id;
-    copy.diagram_name = name;
-    copy.diagram_initial = initial;
-    project.diagrams.insert_or_assign(diagram_id, std::move(copy));
-    project.diagrams_order.append(diagram_id);
+    store_diagram(project, *source, diagram_id, name, initial);
     for (auto it = project.routes.begin(); it != project.routes.end(); ++it)
         copy_route_trains(it.value(), source_id, diagram_id);
 }
