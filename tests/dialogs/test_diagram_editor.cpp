@@ -37,9 +37,7 @@ QStringList list_texts(const QListWidget* list) {
 
 // Fills the add or duplicate dialog that opens next and presses its accept button.
 void answer_next_dialog(const QString& id, const QString& name, const QString& initial) {
-    on_next_modal([=](QDialog* dialog) {
-        auto* texts = qobject_cast<DiagramTextsDialog*>(dialog);
-        ASSERT_TRUE(texts);
+    when_modal<DiagramTextsDialog>([=](DiagramTextsDialog* texts) {
         texts->id_edit()->setText(id);
         texts->name_edit()->setText(name);
         texts->initial_edit()->setText(initial);
@@ -51,12 +49,10 @@ void answer_next_dialog(const QString& id, const QString& name, const QString& i
 
 class DiagramEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clear_settings();
-        window.project = two_diagram_project();
-    }
+    void SetUp() override { clear_settings(); }
     FakePrompts prompts;
-    FakeProjectWindow window;
+    TramolaProject project = two_diagram_project();
+    FakeProjectWindow window{project};
 };
 
 } // namespace
@@ -138,7 +134,7 @@ TEST(DiagramTextsDialogTest, DuplicateProposesTheSourcesTexts) {
 }
 
 TEST_F(DiagramEditorTest, OpensOnTheInitialDiagramOrTheFirst) {
-    DiagramEditorDialog editor(&window, window.project, QStringLiteral("holiday"));
+    DiagramEditorDialog editor(&window, project, QStringLiteral("holiday"));
     EXPECT_EQ(editor.windowTitle(), "運転ダイヤ情報");
     EXPECT_EQ(editor.tabs()->tabText(0), "ダイヤ情報");
     EXPECT_EQ(editor.tabs()->tabText(1), "カレンダー");
@@ -148,63 +144,62 @@ TEST_F(DiagramEditorTest, OpensOnTheInitialDiagramOrTheFirst) {
     EXPECT_EQ(editor.page_stack()->currentIndex(), 1);
     EXPECT_EQ(window.modified_calls, 0); // opening writes nothing
 
-    DiagramEditorDialog other(&window, window.project, QStringLiteral("gone"));
+    DiagramEditorDialog other(&window, project, QStringLiteral("gone"));
     EXPECT_EQ(other.id_edit()->text(), "weekday");
 
-    FakeProjectWindow empty;
-    DiagramEditorDialog none(&empty, empty.project);
+    TramolaProject bare;
+    FakeProjectWindow empty(bare);
+    DiagramEditorDialog none(&empty, bare);
     EXPECT_EQ(none.page_stack()->currentIndex(), 0);
     EXPECT_FALSE(none.delete_button()->isEnabled());
 }
 
 TEST_F(DiagramEditorTest, FieldsWriteAtOnceAndMarkModified) {
-    DiagramEditorDialog editor(&window, window.project);
+    DiagramEditorDialog editor(&window, project);
     editor.name_edit()->setText(QStringLiteral(" <b>平日</b>"));
-    EXPECT_EQ(window.project.diagram(QStringLiteral("weekday"))->diagram_name, " <b>平日</b>");
+    EXPECT_EQ(project.diagram(QStringLiteral("weekday"))->diagram_name, " <b>平日</b>");
     EXPECT_EQ(editor.diagram_list()->item(0)->text(), " <b>平日</b>");
     EXPECT_EQ(editor.calendar_tab()->exception_combo()->itemText(1), " <b>平日</b>");
 
     editor.initial_edit()->setText(QStringLiteral("平日"));
     QTest::keyClick(editor.initial_edit(), Qt::Key_Return);
-    EXPECT_EQ(window.project.diagram(QStringLiteral("weekday"))->diagram_initial, "平");
+    EXPECT_EQ(project.diagram(QStringLiteral("weekday"))->diagram_initial, "平");
 
     prompts.color_answers.push_back(QColor(0x12, 0x34, 0x56));
     for (QPushButton* b : editor.color_picker()->findChildren<QPushButton*>())
         if (b->text() == u"#cccccc")
             b->click();
-    EXPECT_EQ(window.project.diagram(QStringLiteral("weekday"))->background_color, "#123456");
+    EXPECT_EQ(project.diagram(QStringLiteral("weekday"))->background_color, "#123456");
     EXPECT_EQ(editor.diagram_list()->item(0)->background().color(), QColor(0x12, 0x34, 0x56));
     EXPECT_GE(window.modified_calls, 3);
 
     const int before = window.modified_calls;
     editor.diagram_list()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
-    EXPECT_EQ(window.project.diagrams_order, (QStringList{"holiday", "weekday"}));
+    EXPECT_EQ(project.diagrams_order, (QStringList{"holiday", "weekday"}));
     EXPECT_EQ(window.modified_calls, before + 1);
 }
 
 TEST_F(DiagramEditorTest, AddDuplicateAndDeleteThroughTheButtons) {
     Route route;
     route.route_id = QStringLiteral("r1");
-    window.project.routes[route.route_id] = route;
-    window.project.routes_order.append(route.route_id);
-    DiagramEditorDialog editor(&window, window.project, QStringLiteral("weekday"));
+    project.routes[route.route_id] = route;
+    project.routes_order.append(route.route_id);
+    DiagramEditorDialog editor(&window, project, QStringLiteral("weekday"));
 
     answer_next_dialog(QStringLiteral("sat"), QStringLiteral("土曜"), QStringLiteral("土"));
     editor.add_button()->click();
-    EXPECT_EQ(window.project.diagrams_order.last(), "sat");
-    EXPECT_TRUE(window.project.route(QStringLiteral("r1"))->container(QStringLiteral("sat")));
+    EXPECT_EQ(project.diagrams_order.last(), "sat");
+    EXPECT_TRUE(project.route(QStringLiteral("r1"))->container(QStringLiteral("sat")));
     EXPECT_EQ(editor.id_edit()->text(), "sat");
 
     answer_next_dialog(QStringLiteral("sat_copy"), QStringLiteral("土曜2"), QStringLiteral("二"));
     editor.duplicate_button()->click();
-    EXPECT_EQ(window.project.diagrams_order.last(), "sat_copy");
+    EXPECT_EQ(project.diagrams_order.last(), "sat_copy");
     EXPECT_EQ(editor.id_edit()->text(), "sat_copy");
 
     // a second duplicate with the proposed identifier is refused, so nothing is added
     editor.diagram_list()->setCurrentRow(2); // sat
-    on_next_modal([](QDialog* dialog) {
-        auto* texts = qobject_cast<DiagramTextsDialog*>(dialog);
-        ASSERT_TRUE(texts);
+    when_modal<DiagramTextsDialog>([](DiagramTextsDialog* texts) {
         EXPECT_EQ(texts->id_edit()->text(), "sat_copy");
         texts->initial_edit()->setText(QStringLiteral("三"));
         texts->accept_button()->click();
@@ -212,12 +207,12 @@ TEST_F(DiagramEditorTest, AddDuplicateAndDeleteThroughTheButtons) {
         texts->reject();
     });
     editor.duplicate_button()->click();
-    EXPECT_EQ(window.project.diagrams_order.size(), 4);
+    EXPECT_EQ(project.diagrams_order.size(), 4);
 
     editor.diagram_list()->setCurrentRow(1); // holiday
     prompts.question_answers = {QMessageBox::No, QMessageBox::Yes};
     editor.delete_button()->click();
-    EXPECT_TRUE(window.project.diagram(QStringLiteral("holiday")));
+    EXPECT_TRUE(project.diagram(QStringLiteral("holiday")));
     const PromptCall asked = prompts.of_kind(QStringLiteral("question")).last();
     EXPECT_EQ(asked.title, "運転ダイヤの削除");
     EXPECT_EQ(asked.text,
@@ -226,14 +221,14 @@ TEST_F(DiagramEditorTest, AddDuplicateAndDeleteThroughTheButtons) {
               "本当にダイヤを削除しますか？");
     EXPECT_EQ(asked.default_button, QMessageBox::No);
     editor.delete_button()->click();
-    EXPECT_FALSE(window.project.diagram(QStringLiteral("holiday")));
-    EXPECT_FALSE(window.project.route(QStringLiteral("r1"))->container(QStringLiteral("holiday")));
+    EXPECT_FALSE(project.diagram(QStringLiteral("holiday")));
+    EXPECT_FALSE(project.route(QStringLiteral("r1"))->container(QStringLiteral("holiday")));
     EXPECT_EQ(editor.id_edit()->text(), "weekday"); // the editor's initial diagram again
 }
 
 TEST_F(DiagramEditorTest, DeletingSelectsTheFirstRemainingThenShowsThePlaceholder) {
-    window.project.diagram(QStringLiteral("holiday"))->diagram_name = QStringLiteral("<i>休</i>");
-    DiagramEditorDialog editor(&window, window.project, QStringLiteral("weekday"));
+    project.diagram(QStringLiteral("holiday"))->diagram_name = QStringLiteral("<i>休</i>");
+    DiagramEditorDialog editor(&window, project, QStringLiteral("weekday"));
     prompts.question_answers = {QMessageBox::Yes, QMessageBox::Yes};
     editor.delete_button()->click();
     EXPECT_EQ(editor.id_edit()->text(), "holiday");
@@ -242,7 +237,7 @@ TEST_F(DiagramEditorTest, DeletingSelectsTheFirstRemainingThenShowsThePlaceholde
     EXPECT_TRUE(prompts.of_kind(QStringLiteral("question"))
                     .last()
                     .text.startsWith("「&lt;i&gt;休&lt;/i&gt;」を削除しますか？<br>"));
-    EXPECT_TRUE(window.project.diagrams_order.isEmpty());
+    EXPECT_TRUE(project.diagrams_order.isEmpty());
     EXPECT_EQ(editor.page_stack()->currentIndex(), 0);
     EXPECT_FALSE(editor.name_edit()->isEnabled());
 }
