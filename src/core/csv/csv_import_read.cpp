@@ -1,0 +1,238 @@
+// Reading an imported timetable: time cells, midnight flags and the classification of rows.
+#include "csv_import.h"
+#include "csv_import_support.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace tramola {
+
+namespace {
+
+constexpr int EVENING = 18 * 3600;
+constexpr int EARLY_MORNING = 6 * 3600;
+
+// Digits of any script count (full-width ones included).
+int digit_value(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    return c.isDigit() ? c.digitValue() : -1;
+}
+
+std::optional<int> two_ascii_digits(QStringView s) {
+    return (s.at(0).unicode() - '0') * 10 + (s.at(1).unicode() - '0');
+}
+
+} // namespace
+
+namespace csv_import {
+
+std::optional<int> read_whole_number(QStringView text) {
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    long long value = 0;
+    for (const QChar c : text) {
+        const int d = digit_value(c);
+        if (d < 0)
+            return std::nullopt;
+        value = value * 10 + d;
+        if (value > 2'147'483'648LL)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > 2'147'483'647LL)
+        return std::nullopt;
+    return int(value);
+}
+
+QString add_seconds_to_time(const QString& text, int seconds) {
+    const auto secs = time_fields_to_seconds(text);
+    if (!secs)
+        return text;
+    const long long total = (long long)(*secs) + seconds;
+    if (total < 0 || total > 2'147'483'647LL)
+        return text;
+    return seconds_to_time(int(total));
+}
+
+} // namespace csv_import
+
+CsvTime parse_csv_time(const QString& cell) {
+    QString t = cell.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(char16_t(u - u'０' + u'0'));
+        else if (u == u'：')
+            c = QLatin1Char(':');
+        else if (u == u'？')
+            c = QLatin1Char('?');
+    }
+    bool passing = false;
+    if (t.endsWith(QLatin1Char('?'))) {
+        passing = true;
+        t.chop(1);
+        t = t.trimmed();
+    }
+    std::optional<int> h, m, s;
+    if (t.contains(QLatin1Char(':'))) {
+        const QList<QStringView> parts = QStringView(t).split(QLatin1Char(':'));
+        h = csv_import::read_whole_number(parts[0]);
+        m = csv_import::read_whole_number(parts[1]);
+        s = parts.size() >= 3 ? csv_import::read_whole_number(parts[2]) : std::optional<int>(0);
+    } else {
+        if (t.isEmpty() || t.size() > 6)
+            return {};
+        for (const QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        const QString six =
+            (t.size() <= 2 ? QStringLiteral("00") + t.rightJustified(2, u'0') + QStringLiteral("00")
+             : t.size() <= 4 ? t.rightJustified(4, u'0') + QStringLiteral("00")
+                             : t.rightJustified(6, u'0'));
+        h = two_ascii_digits(QStringView(six).mid(0, 2));
+        m = two_ascii_digits(QStringView(six).mid(2, 2));
+        s = two_ascii_digits(QStringView(six).mid(4, 2));
+    }
+    if (!h || !m || !s || *h < 0 || *h > 99 || *m < 0 || *m > 59 || *s < 0 || *s > 59)
+        return {};
+    return {seconds_to_time(*h * 3600 + *m * 60 + *s), passing};
+}
+
+QList<bool> midnight_flags(const QList<std::optional<int>>& first_times) {
+    QList<bool> flags(first_times.size(), false);
+    bool evening = false;
+    for (qsizetype c = 0; c < first_times.size(); ++c) {
+        if (!first_times[c])
+            continue;
+        if (*first_times[c] >= EVENING)
+            evening = true;
+        else if (evening && *first_times[c] < EARLY_MORNING)
+            flags[c] = true;
+    }
+    return flags;
+}
+
+std::optional<CsvAttribute> attribute_of_label(const QString& label) {
+    using A = CsvAttribute;
+    static const std::pair<const char16_t*, A> keys[] = {
+        {u"列車番号", A::TrainNumber},
+        {u"列番", A::TrainNumber},
+        {u"運転日", A::RunningDays},
+        {u"運用番号", A::Operations},
+        {u"運番", A::Operations},
+        {u"運用", A::Operations},
+        {u"両数", A::CarCount},
+        {u"種別", A::TrainType},
+        {u"列車種別", A::TrainType},
+        {u"号数", A::NamedNumber},
+        {u"行き先", A::Destination},
+        {u"行先", A::Destination},
+        {u"連続する列車", A::SubsequentTrains},
+        {u"備考", A::Note},
+    };
+    const QString trimmed = label.trimmed();
+    for (const auto& [key, attribute] : keys)
+        if (trimmed.startsWith(QStringView(key)))
+            return attribute;
+    return std::nullopt;
+}
+
+namespace {
+
+QString cell(const QStringList& row, qsizetype i) {
+    return i < row.size() ? row[i].trimmed() : QString();
+}
+
+QStringList train_cells(const QStringList& row, qsizetype first) {
+    QStringList out;
+    if (row.size() > first) {
+        out.reserve(row.size() - first);
+        for (qsizetype i = first; i < row.size(); ++i)
+            out << row[i].trimmed();
+    }
+    return out;
+}
+
+bool has_mark_column(const QList<QStringList>& rows) {
+    bool any_attribute = false;
+    for (const QStringList& row : rows) {
+        if (row.isEmpty() || !attribute_of_label(row[0]))
+            continue;
+        any_attribute = true;
+        if (!cell(row, 1).isEmpty())
+            return false;
+    }
+    return any_attribute;
+}
+
+} // namespace
+
+CsvClassifiedRows classify_csv_rows(const QList<QStringList>& rows, const TramolaProject& project,
+                                    const QList<CsvStopPosition>& positions) {
+    static const QRegularExpression bracketed(QStringLiteral("[(（][^)）]*[)）]"));
+    QHash<QString, QString> by_name; // later positions win
+    for (const CsvStopPosition& p : positions) {
+        const Station* st = project.station(p.station_id);
+        by_name.insert(st && !st->station_name.isEmpty() ? st->station_name : p.station_id,
+                       p.station_id);
+    }
+
+    CsvClassifiedRows out;
+    out.has_mark_column = has_mark_column(rows);
+    const qsizetype first = out.has_mark_column ? 2 : 1;
+    const QString arrival_mark = QStringLiteral("[着]");
+    const QString departure_mark = QStringLiteral("[発]");
+    for (const QStringList& row : rows) {
+        if (row.isEmpty())
+            continue;
+        const QString mark = out.has_mark_column ? cell(row, 1) : QString();
+        if (!mark.isEmpty() && mark != QStringLiteral("着") && mark != QStringLiteral("発"))
+            continue;
+        const QString label = row[0].trimmed();
+        if (const auto key = attribute_of_label(label)) {
+            out.attributes.append({*key, train_cells(row, first)});
+            continue;
+        }
+        CsvClassifiedRows::StationRow station;
+        station.station_name = label;
+        if (label.endsWith(arrival_mark)) {
+            station.station_name = label.chopped(3).trimmed();
+            station.kind = CsvRowKind::Arrival;
+        } else if (label.endsWith(departure_mark)) {
+            station.station_name = label.chopped(3).trimmed();
+            station.kind = CsvRowKind::Departure;
+        } else if (mark == QStringLiteral("着")) {
+            station.kind = CsvRowKind::Arrival;
+        } else if (mark == QStringLiteral("発")) {
+            station.kind = CsvRowKind::Departure;
+        }
+        auto found = by_name.constFind(station.station_name);
+        if (found == by_name.constEnd() && station.station_name.contains(bracketed)) {
+            QString bare = station.station_name;
+            bare.remove(bracketed);
+            found = by_name.constFind(bare.trimmed());
+        }
+        if (found == by_name.constEnd())
+            continue;
+        station.station_id = *found;
+        station.values = train_cells(row, first);
+        out.stations.append(std::move(station));
+    }
+    for (const auto& a : std::as_const(out.attributes))
+        out.column_count = std::max(out.column_count, int(a.values.size()));
+    for (const auto& s : std::as_const(out.stations))
+        out.column_count = std::max(out.column_count, int(s.values.size()));
+    return out;
+}
+
+} // namespace tramola
