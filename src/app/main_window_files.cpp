@@ -1,6 +1,8 @@
 // File commands, the modified flag, the title and closing.
 #include "main_window.h"
 
+#include "timetable/csv/csv_export.h"
+#include "timetable/csv/csv_import_command.h"
 #include "timetable/grid/view.h"
 
 #include "common/busy_work.h"
@@ -13,8 +15,10 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 namespace tramola {
 
@@ -28,6 +32,20 @@ QString error_description(const std::exception& error) {
     if (const auto* project_error = dynamic_cast<const ProjectError*>(&error))
         return project_error->message();
     return QString::fromUtf8(error.what());
+}
+
+// The grid model while the grid is the page shown, else null.
+TimetableModel* shown_grid(const MainWindow& window) {
+    if (!window.right_stack || !window.timetable_content_stack ||
+        window.right_stack->currentIndex() != 0 ||
+        window.timetable_content_stack->currentIndex() != 0)
+        return nullptr;
+    return window.timetable_model;
+}
+
+QString current_text(const QListWidget* list) {
+    const QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    return item ? item->text() : QString();
 }
 
 } // namespace
@@ -277,10 +295,20 @@ void MainWindow::_on_save_as_project() {
     _update_recent_files_menu();
 }
 
-// The CSV exchange reports its own refusals and marks the project modified itself.
-void MainWindow::_on_import_csv() {}
+// The CSV exchange reports its own refusals and results.
+void MainWindow::_on_import_csv() {
+    timetable_view->commit_open_editor();
+    import_timetable_from_csv(this, shown_grid(*this), current_text(route_list_widget),
+                              current_text(diagram_list_widget), [this] {
+                                  set_modified(true);
+                                  refresh_pages();
+                              });
+}
 
-void MainWindow::_on_export_csv() {}
+void MainWindow::_on_export_csv() {
+    timetable_view->commit_open_editor();
+    export_timetable_to_csv(this, shown_grid(*this));
+}
 
 void MainWindow::_on_project_properties() {
     ProjectPropertiesDialog dialog(this, project);

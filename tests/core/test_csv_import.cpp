@@ -6,6 +6,8 @@
 #include "core/csv/csv.h"
 #include "core/csv/csv_import.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tramola;
@@ -477,4 +479,31 @@ TEST_F(Import, LinksToTheEarliestTrainDepartingAfterTheLastTime) {
         EXPECT_EQ(l.train_id, ids[2]);
     }
     EXPECT_TRUE(train(ids[4]).subsequent_trains.isEmpty());
+}
+
+TEST_F(Import, AllOrNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Shift_JIS: 列番,1,2 / 種別,新型,新型 / 運用,Z1,Z2 / 青山,10:00,11:00
+    f.write("\x97\xf1\x94\xd4,1,2\r\n\x8e\xed\x95\xca,\x90\x56\x8c\x5e,\x90\x56\x8c\x5e\r\n"
+            "\x89\x5e\x97\x70,Z1,Z2\r\n\x90\xc2\x8e\x52,10:00,11:00\r\n");
+    f.close();
+    const Json before = project.to_dict();
+    int columns = 0;
+    const auto fail_on_second = [&] {
+        if (++columns == 2)
+            throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(import_csv_into(project, request, path, CsvEncoding::ShiftJis, fail_on_second),
+                 std::runtime_error);
+    EXPECT_EQ(project.to_dict(), before);
+    EXPECT_THROW(import_csv_into(project, request, path, CsvEncoding::Utf8), CsvError);
+    EXPECT_EQ(project.to_dict(), before);
+
+    EXPECT_EQ(import_csv_into(project, request, path, CsvEncoding::ShiftJis).trains_made, 2);
+    EXPECT_EQ(numbers(WD), (QStringList{"1", "2"}));
+    EXPECT_EQ(project.train_types[*master(saved(WD)[0]).train_type_id].train_type_name, "新型");
+    EXPECT_EQ(render(master(saved(WD)[1]).stops), "");
 }

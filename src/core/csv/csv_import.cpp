@@ -667,4 +667,14 @@ CsvImportResult import_csv_file(TramolaProject& project, const CsvImportRequest&
     return import_csv_rows(project, request, read_csv_file(path, encoding), per_column);
 }
 
+CsvImportResult import_csv_into(TramolaProject& project, const CsvImportRequest& request,
+                                const QString& path, CsvEncoding encoding,
+                                const std::function<void()>& per_column) {
+    TramolaProject copy = project;
+    const CsvImportResult result = import_csv_file(copy, request, path, encoding, per_column);
+    if (result.outcome == CsvImportOutcome::Imported)
+        project = std::move(copy);
+    return result;
+}
+
 } // namespace tramola

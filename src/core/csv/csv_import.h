@@ -116,4 +116,10 @@ CsvImportResult import_csv_file(TramolaProject& project, const CsvImportRequest&
                                 const QString& path, CsvEncoding encoding,
                                 const std::function<void()>& per_column = {});
 
+// All or nothing: imports the file into a copy of `project`, which replaces the project only
+// when trains were imported. On a failure (an exception) the project is exactly as it was.
+CsvImportResult import_csv_into(TramolaProject& project, const CsvImportRequest& request,
+                                const QString& path, CsvEncoding encoding,
+                                const std::function<void()>& per_column = {});
+
 } // namespace tramola
