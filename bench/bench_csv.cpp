@@ -57,9 +57,7 @@ void BM_CsvImport(benchmark::State& state) {
     request.diagram_id = DIAGRAM;
     request.direction = OUTBOUND;
     request.delete_existing = true; // every run replaces the same trains
-    for (const StopConfig& c : model.full_stop_configs)
-        request.positions << CsvStopPosition{c.segment_id, c.station_id, c.track_id,
-                                             c.is_segment_start, c.is_segment_end};
+    request.positions = model.full_stop_configs;
     int made = 0;
     for (auto _ : state) {
         made = import_csv_into(p, request, path, CsvEncoding::Utf8).trains_made;

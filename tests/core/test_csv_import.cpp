@@ -27,10 +27,15 @@ const QString HD = QStringLiteral("hd");
 const QString OUT = QStringLiteral("outbound");
 const QString IN = QStringLiteral("inbound");
 
-QList<CsvStopPosition> positions(bool inbound) {
+QList<StopConfig> positions(bool inbound) {
     const auto pos = [&](const char* seg, const char* st, bool start, bool end) {
-        return CsvStopPosition{QString::fromLatin1(seg), QString::fromLatin1(st),
-                               inbound ? QStringLiteral("2") : QStringLiteral("1"), start, end};
+        StopConfig c;
+        c.segment_id = QString::fromLatin1(seg);
+        c.station_id = QString::fromLatin1(st);
+        c.track_id = inbound ? QStringLiteral("2") : QStringLiteral("1");
+        c.is_segment_start = start;
+        c.is_segment_end = end;
+        return c;
     };
     if (!inbound)
         return {pos("s1", "A", true, false),  pos("s1", "B", false, false),

@@ -1,6 +1,7 @@
 // Building the trains of an imported timetable.
 #include "csv_import.h"
-#include "csv_import_support.h"
+#include "core/integer_text.h"
+#include "core/time_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,9 +12,6 @@
 namespace tramola {
 
 namespace {
-
-using csv_import::add_seconds_to_time;
-using csv_import::read_whole_number;
 
 // Rows × train columns beyond this are refused: the work per column grows with the rows.
 constexpr qint64 MAX_TABLE_CELLS = 10'000'000;
@@ -227,14 +225,13 @@ ColumnValues Importer::gather(int column) const {
             break;
         case CsvAttribute::CarCount: {
             const qsizetype cut = text.indexOf(QStringLiteral("両"));
-            v.car_count =
-                read_whole_number(cut < 0 ? QStringView(text) : QStringView(text).left(cut));
+            v.car_count = read_int(cut < 0 ? QStringView(text) : QStringView(text).left(cut));
             break;
         }
         case CsvAttribute::NamedNumber: {
             QString digits = text;
             digits.remove(QStringLiteral("号"));
-            v.named_number = read_whole_number(digits);
+            v.named_number = read_int(digits);
             break;
         }
         }
@@ -374,7 +371,7 @@ QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
         return stops;
 
     for (int p = first; p <= last; ++p) {
-        const CsvStopPosition& pos = req_.positions[p];
+        const StopConfig& pos = req_.positions[p];
         const QList<int> cells = rows_of_.value(pos.station_id);
         const qsizetype position_count = positions_of_.value(pos.station_id).size();
         const int k = place_among_station_[p];
@@ -445,12 +442,12 @@ QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
             if (!*t)
                 continue;
             if (after_midnight)
-                **t = add_seconds_to_time(**t, ONE_DAY);
+                **t = shift_time_text(**t, ONE_DAY).value_or(**t);
             auto secs = time_fields_to_seconds(**t);
             if (!secs)
                 continue;
             if (previous && *secs < *previous) {
-                **t = add_seconds_to_time(**t, ONE_DAY);
+                **t = shift_time_text(**t, ONE_DAY).value_or(**t);
                 *secs += ONE_DAY;
             }
             previous = secs;

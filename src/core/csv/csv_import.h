@@ -17,26 +17,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/route_stops.h"
+
 #include <functional>
 #include <optional>
 
 namespace tramola {
 
-// One stop position of the route for the direction, in travel order (a junction station
-// holds two: the end of one segment and the start of the next).
-struct CsvStopPosition {
-    QString segment_id;
-    QString station_id;
-    OptString track_id;
-    bool is_segment_start = false;
-    bool is_segment_end = false;
-};
-
 struct CsvImportRequest {
     QString route_id;
     QString diagram_id;
     QString direction = QString::fromLatin1(DIRECTION_OUTBOUND);
-    QList<CsvStopPosition> positions;
+    QList<StopConfig> positions; // the grid's stop positions, in travel order
     bool delete_existing = false;
     // Without effect while delete_existing is on.
     bool skip_duplicate_numbers = false;
@@ -101,7 +93,7 @@ struct CsvClassifiedRows {
 
 // Classifies the rows against the route's stop positions; unusable rows are skipped.
 CsvClassifiedRows classify_csv_rows(const QList<QStringList>& rows, const TramolaProject& project,
-                                    const QList<CsvStopPosition>& positions);
+                                    const QList<StopConfig>& positions);
 
 // ---- Building --------------------------------------------------------------------------
 

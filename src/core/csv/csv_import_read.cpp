@@ -1,6 +1,7 @@
 // Reading an imported timetable: time cells, midnight flags and the classification of rows.
+#include "core/integer_text.h"
+#include "core/time_text.h"
 #include "csv_import.h"
-#include "csv_import_support.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -12,57 +13,11 @@ namespace {
 constexpr int EVENING = 18 * 3600;
 constexpr int EARLY_MORNING = 6 * 3600;
 
-// Digits of any script count (full-width ones included).
-int digit_value(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    return c.isDigit() ? c.digitValue() : -1;
-}
-
 std::optional<int> two_ascii_digits(QStringView s) {
     return (s.at(0).unicode() - '0') * 10 + (s.at(1).unicode() - '0');
 }
 
 } // namespace
-
-namespace csv_import {
-
-std::optional<int> read_whole_number(QStringView text) {
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
-        negative = text.front() == QLatin1Char('-');
-        text = text.mid(1);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    long long value = 0;
-    for (const QChar c : text) {
-        const int d = digit_value(c);
-        if (d < 0)
-            return std::nullopt;
-        value = value * 10 + d;
-        if (value > 2'147'483'648LL)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > 2'147'483'647LL)
-        return std::nullopt;
-    return int(value);
-}
-
-QString add_seconds_to_time(const QString& text, int seconds) {
-    const auto secs = time_fields_to_seconds(text);
-    if (!secs)
-        return text;
-    const long long total = (long long)(*secs) + seconds;
-    if (total < 0 || total > 2'147'483'647LL)
-        return text;
-    return seconds_to_time(int(total));
-}
-
-} // namespace csv_import
 
 CsvTime parse_csv_time(const QString& cell) {
     QString t = cell.trimmed();
@@ -86,9 +41,9 @@ CsvTime parse_csv_time(const QString& cell) {
     std::optional<int> h, m, s;
     if (t.contains(QLatin1Char(':'))) {
         const QList<QStringView> parts = QStringView(t).split(QLatin1Char(':'));
-        h = csv_import::read_whole_number(parts[0]);
-        m = csv_import::read_whole_number(parts[1]);
-        s = parts.size() >= 3 ? csv_import::read_whole_number(parts[2]) : std::optional<int>(0);
+        h = read_int(parts[0]);
+        m = read_int(parts[1]);
+        s = parts.size() >= 3 ? read_int(parts[2]) : std::optional<int>(0);
     } else {
         if (t.isEmpty() || t.size() > 6)
             return {};
@@ -178,10 +133,10 @@ bool has_mark_column(const QList<QStringList>& rows) {
 } // namespace
 
 CsvClassifiedRows classify_csv_rows(const QList<QStringList>& rows, const TramolaProject& project,
-                                    const QList<CsvStopPosition>& positions) {
+                                    const QList<StopConfig>& positions) {
     static const QRegularExpression bracketed(QStringLiteral("[(（][^)）]*[)）]"));
     QHash<QString, QString> by_name; // later positions win
-    for (const CsvStopPosition& p : positions) {
+    for (const StopConfig& p : positions) {
         const Station* st = project.station(p.station_id);
         by_name.insert(st && !st->station_name.isEmpty() ? st->station_name : p.station_id,
                        p.station_id);

@@ -22,9 +22,7 @@ CsvImportRequest request_for(const TimetableModel& grid, const CsvImportChoice& 
     request.direction = grid.direction;
     request.delete_existing = choice.delete_existing;
     request.skip_duplicate_numbers = choice.skip_duplicate_numbers;
-    for (const StopConfig& c : grid.full_stop_configs)
-        request.positions << CsvStopPosition{c.segment_id, c.station_id, c.track_id,
-                                             c.is_segment_start, c.is_segment_end};
+    request.positions = grid.full_stop_configs;
     return request;
 }
 
