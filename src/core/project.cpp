@@ -315,29 +315,50 @@ void save_project(const TramolaProject& project, const QString& filepath) {
 // ---- schema versions and identifiers -------------------------------------------------------
 
 namespace {
-// Whole decimal integers with optional blanks and sign; nullopt for anything else.
-std::optional<QList<qint64>> version_parts(const QString& version) {
-    QList<qint64> parts;
-    for (const QString& raw : version.split(QLatin1Char('.'))) {
-        QString p = raw.trimmed();
-        bool negative = false;
+// A whole decimal integer of any size: its sign and its digits without leading zeros (zero
+// has no sign), so that two of them compare by sign, length and digits.
+struct VersionPart {
+    bool negative = false;
+    QStringView digits;
+};
+
+// nullopt when a part is not a whole decimal integer (optional blanks and sign allowed).
+std::optional<QList<VersionPart>> version_parts(const QString& version) {
+    QList<VersionPart> parts;
+    for (QStringView p : QStringView(version).split(QLatin1Char('.'))) {
+        p = p.trimmed();
+        VersionPart part;
         if (p.startsWith(QLatin1Char('+')) || p.startsWith(QLatin1Char('-'))) {
-            negative = p.startsWith(QLatin1Char('-'));
-            p.remove(0, 1);
+            part.negative = p.startsWith(QLatin1Char('-'));
+            p = p.mid(1);
         }
         if (p.isEmpty())
             return std::nullopt;
-        qint64 v = 0;
         for (QChar c : p) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 return std::nullopt;
-            if (v > (INT64_MAX - 9) / 10)
-                return std::nullopt;
-            v = v * 10 + (c.unicode() - '0');
         }
-        parts.append(negative ? -v : v);
+        qsizetype first = 0;
+        while (first < p.size() - 1 && p[first] == QLatin1Char('0'))
+            ++first;
+        part.digits = p.mid(first);
+        if (part.digits == QLatin1String("0"))
+            part.negative = false;
+        parts.append(part);
     }
     return parts;
+}
+
+// <0, 0 or >0 as a is less than, equal to or greater than b.
+int compare_parts(const VersionPart& a, const VersionPart& b) {
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    int magnitude = 0;
+    if (a.digits.size() != b.digits.size())
+        magnitude = a.digits.size() < b.digits.size() ? -1 : 1;
+    else
+        magnitude = a.digits.compare(b.digits);
+    return a.negative ? -magnitude : magnitude;
 }
 } // namespace
 
@@ -346,7 +367,9 @@ bool is_newer_schema_version(const QString& file_version, const QString& current
     const auto b = version_parts(current_version);
     if (!a || !b)
         return false;
-    return std::lexicographical_compare(b->begin(), b->end(), a->begin(), a->end());
+    return std::lexicographical_compare(
+        b->begin(), b->end(), a->begin(), a->end(),
+        [](const VersionPart& x, const VersionPart& y) { return compare_parts(x, y) < 0; });
 }
 
 QString generate_random_id(int id_length) {

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <tuple>
 
 using namespace tramola;
 using tramola::testing::gunzip;
@@ -249,18 +250,52 @@ TEST_F(ProjectFileTest, CompressedFormAndExtensions) {
 TEST(SchemaVersion, Comparison) {
     const QString current = "2026.09.001";
     const QList<std::pair<const char*, bool>> cases = {
-        {"2026.09.002", true}, {"2026.10", true},       {"2026.9.1.0", true},
-        {"2027", true},        {" +2026.09.002", true}, {"2026.9.1", false},
-        {"2026.09", false},    {"2026.08.999", false},  {"", false},
-        {"2026.x.1", false},   {"2026..1", false},      {"-1.0", false},
+        {"2026.09.002", true},
+        {"2026.10", true},
+        {"2026.9.1.0", true},
+        {"2027", true},
+        {" +2026.09.002", true},
+        {"2026.9.1", false},
+        {"2026.09", false},
+        {"2026.08.999", false},
+        {"", false},
+        {"2026.x.1", false},
+        {"2026..1", false},
+        {"-1.0", false},
+        // Parts of any size compare as the integers they are.
+        {"2026.09.001.99999999999999999999", true},
+        {"99999999999999999999", true},
+        {"-99999999999999999999", false},
+        {"2026.09.0000000000000000000000000001", false},
+        {"0000000000000000000002027", true},
+        {"2026.09.-0", false},
     };
     for (const auto& [v, newer] : cases)
         EXPECT_EQ(is_newer_schema_version(QString::fromLatin1(v), current), newer) << v;
+    // Signs, zeros and length against a current version with big and negative parts.
+    const QList<std::tuple<const char*, const char*, bool>> pairs = {
+        {"100000000000000000000", "99999999999999999999", true},
+        {"99999999999999999998", "99999999999999999999", false},
+        {"-99999999999999999998", "-99999999999999999999", true},
+        {"-100000000000000000000", "-99999999999999999999", false},
+        {"0", "-0", false},
+        {"-0", "0", false},
+        {"1.-5", "1.-6", true},
+        {"1.5", "1.-6", true},
+    };
+    for (const auto& [file, cur, newer] : pairs)
+        EXPECT_EQ(is_newer_schema_version(QString::fromLatin1(file), QString::fromLatin1(cur)),
+                  newer)
+            << file << " vs " << cur;
 }
 
 TEST_F(ProjectFileTest, NewerSchemaIsRefusedOlderLoads) {
-    const QList<std::pair<const char*, bool>> cases = {
-        {"2026.09.002", true}, {"2026.09.001.0", true}, {"2026.9.1", false}, {"abc", false}};
+    const QList<std::pair<const char*, bool>> cases = {{"2026.09.002", true},
+                                                       {"2026.09.001.0", true},
+                                                       {"2026.09.001.99999999999999999999", true},
+                                                       {"99999999999999999999", true},
+                                                       {"2026.9.1", false},
+                                                       {"abc", false}};
     for (const auto& [v, refused] : cases) {
         write_all(path("v.tramola"),
                   QByteArray("{\"metadata\": {\"project_schema_version\": \"") + v + "\"}}");
