@@ -236,6 +236,8 @@ QWidget* MainWindow::_build_placeholder_page() {
         QStringLiteral("時刻表を編集するには、路線情報・運行系統・ダイヤの設定を完了してください"),
         this);
     label->setAlignment(Qt::AlignCenter);
+    // Wrapped, so that the one-line hint does not set the window's minimum width.
+    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
     return label;
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -113,6 +114,18 @@ TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {
 
     window->set_modified(true);
     EXPECT_EQ(window->windowTitle(), "路線系統名未設定*" + kTitleSuffix);
+
+    // The hint wraps: it does not hold the window as wide as its one line.
+    auto* hint = qobject_cast<QLabel*>(window->placeholder_page);
+    ASSERT_NE(hint, nullptr);
+    window->show();
+    QCoreApplication::processEvents();
+    const int one_line = hint->fontMetrics().horizontalAdvance(hint->text());
+    EXPECT_LT(hint->minimumSizeHint().width(), one_line / 4);
+    window->resize(window->minimumSizeHint().width(), 480);
+    QCoreApplication::processEvents();
+    EXPECT_LT(hint->width(), one_line);
+    EXPECT_GE(hint->heightForWidth(hint->width()), 2 * hint->fontMetrics().lineSpacing());
 }
 
 TEST_F(WindowTest, ProjectStartFillsSidebarAndSelectsFirstEntries) {
