@@ -114,8 +114,11 @@ void BaseEvent::_validate_stop(const TramolaProject& project, const Stop& stop,
                                const OptInt& stop_idx, bool for_undo) const {
     if (!stop.station_id.isEmpty() && !project.stations.contains(stop.station_id))
         fail(Check::Station, for_undo);
-    // Stops are found by position: another station at that position means the stop
-    // sequence changed, and replaying would write the stop onto the wrong station.
+    _validate_stop_position(project, stop, stop_idx, for_undo);
+}
+
+void BaseEvent::_validate_stop_position(const TramolaProject& project, const Stop& stop,
+                                        const OptInt& stop_idx, bool for_undo) const {
     const Route* route = project.route(route_id);
     if (!route)
         return;
@@ -532,6 +535,7 @@ void TrainStopListEvent::_take(TramolaProject& project) const {
 
 void AddTrainStopEvent::validate_undo(TramolaProject& project) {
     _validate_route(project, true);
+    _validate_stop_position(project, stop, stop.stop_idx, true);
 }
 
 void AddTrainStopEvent::validate_redo(TramolaProject& project) {
@@ -553,6 +557,7 @@ void RemoveTrainStopEvent::validate_undo(TramolaProject& project) {
 
 void RemoveTrainStopEvent::validate_redo(TramolaProject& project) {
     _validate_route(project, false);
+    _validate_stop_position(project, stop, stop.stop_idx, false);
 }
 
 void RemoveTrainStopEvent::redo(TramolaProject& project) {

@@ -102,10 +102,15 @@ public:
                            bool for_undo) const;
     // Check T: the master map of the route and direction holds train_id.
     void _validate_train(const TramolaProject& project, bool for_undo) const;
-    // Check S for `stop`: its station exists (or it has none), and no stop of the train at
-    // position `stop_idx` names another segment or station than `stop`.
+    // Check S for `stop`: its station exists (or it has none), and
+    // _validate_stop_position.
     void _validate_stop(const TramolaProject& project, const Stop& stop, const OptInt& stop_idx,
                         bool for_undo) const;
+    // No stop of the train at position `stop_idx` names another segment or station than
+    // `stop` (the station message): stops are found by position, and a re-indexed train
+    // would otherwise have another station's stop replaced or removed.
+    void _validate_stop_position(const TramolaProject& project, const Stop& stop,
+                                 const OptInt& stop_idx, bool for_undo) const;
 
 protected:
     EventScope train_scope(const QString& diagram_id = QString(),
@@ -357,7 +362,7 @@ protected:
 class AddTrainStopEvent final : public TrainStopListEvent {
 public:
     using TrainStopListEvent::TrainStopListEvent;
-    void validate_undo(TramolaProject& project) override; // R
+    void validate_undo(TramolaProject& project) override; // R, stop position
     void validate_redo(TramolaProject& project) override; // R S(stop)
     void undo(TramolaProject& project) override;
     void redo(TramolaProject& project) override;
@@ -367,7 +372,7 @@ class RemoveTrainStopEvent final : public TrainStopListEvent {
 public:
     using TrainStopListEvent::TrainStopListEvent;
     void validate_undo(TramolaProject& project) override; // R S(stop)
-    void validate_redo(TramolaProject& project) override; // R
+    void validate_redo(TramolaProject& project) override; // R, stop position
     void undo(TramolaProject& project) override;
     void redo(TramolaProject& project) override;
 };

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace tramola;
 
@@ -124,34 +126,210 @@ std::optional<QString> check(HistoryEvent& e, TramolaProject& p, bool undo) {
     return std::nullopt;
 }
 
-} // namespace
-
 // ---- checks ---------------------------------------------------------------------------
 
-struct CheckCase {
+// What may have gone since the edit: each bit one record that the checks look for.
+enum Missing : unsigned {
+    ROUTE = 1,
+    DIAGRAM = 2,
+    TRAIN = 4,
+    STATION = 8,   // the station of the event's stop
+    POSITION = 16, // the stops were re-indexed: another station stands at the stop's position
+    OPERATION = 32,
+    ALL_MISSING = 64,
+};
+
+void make_missing(TramolaProject& p, unsigned missing) {
+    if (missing & POSITION) {
+        // S2 and S3 swap places on the route: S3's stop now has S2's position.
+        for (Stop& s : master(p).stops)
+            s.stop_idx = s.station_id == QLatin1String("S2")   ? 2
+                         : s.station_id == QLatin1String("S3") ? 1
+                                                               : s.stop_idx;
+        std::swap(master(p).stops[1], master(p).stops[2]);
+        master(p).refresh_stop_map();
+    }
+    if (missing & OPERATION)
+        p.diagrams[QStringLiteral("A")].operations.erase(QStringLiteral("op1"));
+    if (missing & TRAIN)
+        route(p).outbound_trains.erase(T1);
+    if (missing & ROUTE)
+        p.routes.erase(R);
+    if (missing & DIAGRAM)
+        p.diagrams.erase(QStringLiteral("A"));
+    if (missing & STATION)
+        p.stations.erase(QStringLiteral("S2"));
+}
+
+// Checks in the order an event runs them: R route, D diagram, T train, S the stop's
+// station and position, P the stop's position only, O vehicle operation.
+bool check_fails(char check, unsigned missing) {
+    const bool train_found = !(missing & (ROUTE | TRAIN));
+    switch (check) {
+    case 'R':
+        return missing & ROUTE;
+    case 'D':
+        return missing & DIAGRAM;
+    case 'T':
+        return !train_found;
+    case 'S':
+        return (missing & STATION) || ((missing & POSITION) && train_found);
+    case 'P':
+        return (missing & POSITION) && train_found;
+    case 'O':
+        return missing & (DIAGRAM | OPERATION);
+    }
+    return false;
+}
+
+const char* subject_of(char check) {
+    switch (check) {
+    case 'R':
+        return "運行系統情報";
+    case 'D':
+        return "運転ダイヤ情報";
+    case 'T':
+        return "列車情報";
+    case 'O':
+        return "車両運用情報";
+    default:
+        return "駅情報";
+    }
+}
+
+std::optional<QString> expected_message(const char* checks, unsigned missing, bool undo) {
+    for (const char* c = checks; *c; ++c) {
+        if (check_fails(*c, missing))
+            return undo ? undo_msg(subject_of(*c)) : redo_msg(subject_of(*c));
+    }
+    return std::nullopt;
+}
+
+struct EventChecks {
+    const char* name;
+    std::shared_ptr<HistoryEvent> event; // built on make_project(), stop S2 at position 1
+    const char* undo_checks;
+    const char* redo_checks;
+};
+
+std::vector<EventChecks> every_event_class() {
+    const QString a = QStringLiteral("A");
+    const QString op1 = QStringLiteral("op1");
+    const Stop s2 = make_stop(1, QStringLiteral("S2"), QStringLiteral("10:10:00"));
+    const Stop s2_later = make_stop(1, QStringLiteral("S2"), QStringLiteral("10:12:00"));
+    const DiagramTrain d = make_d_train(T1);
+    DiagramTrainsByDiagram by_diagram;
+    by_diagram.insert({a, {0, d}});
+    return {
+        {"AddTrainEvent", std::make_shared<AddTrainEvent>(R, OUT, T1, a, 0, d, MasterTrain()),
+         "RDT", "RD"},
+        {"RemoveTrainEvent",
+         std::make_shared<RemoveTrainEvent>(R, OUT, T1, by_diagram, MasterTrain()), "R", "R"},
+        {"ReorderTrainsEvent", std::make_shared<ReorderTrainsEvent>(R, OUT, T1, a, 0, 0), "RDT",
+         "RDT"},
+        {"AddTrainDiagramEvent", std::make_shared<AddTrainDiagramEvent>(R, OUT, T1, a, 0, d), "RDT",
+         "RDT"},
+        {"RemoveTrainDiagramEvent", std::make_shared<RemoveTrainDiagramEvent>(R, OUT, T1, a, 0, d),
+         "RDT", "RDT"},
+        {"AddTrainOperationEvent",
+         std::make_shared<AddTrainOperationEvent>(R, OUT, T1, a, 0, OperationAssignment()), "RDT",
+         "RDT"},
+        {"RemoveTrainOperationEvent",
+         std::make_shared<RemoveTrainOperationEvent>(R, OUT, T1, a, 0, OperationAssignment()),
+         "RDT", "RDT"},
+        {"ChangeTrainOperationEvent",
+         std::make_shared<ChangeTrainOperationEvent>(R, OUT, T1, a, QList<OperationAssignment>(),
+                                                     QList<OperationAssignment>()),
+         "RDT", "RDT"},
+        {"ChangeTrainCarCountEvent",
+         std::make_shared<ChangeTrainCarCountEvent>(R, OUT, T1, a, 4, 6), "RDT", "RDT"},
+        {"ChangeTrainDestinationEvent",
+         std::make_shared<ChangeTrainDestinationEvent>(R, OUT, T1, a, std::nullopt,
+                                                       QStringLiteral("x")),
+         "RDT", "RDT"},
+        {"ChangeTrainNumberEvent",
+         std::make_shared<ChangeTrainNumberEvent>(R, OUT, T1, QStringLiteral("1"),
+                                                  QStringLiteral("2")),
+         "RT", "RT"},
+        {"ChangeTrainTypeEvent",
+         std::make_shared<ChangeTrainTypeEvent>(R, OUT, T1, std::nullopt, QStringLiteral("ltd")),
+         "RT", "RT"},
+        {"ChangeTrainNamedNumberEvent",
+         std::make_shared<ChangeTrainNamedNumberEvent>(R, OUT, T1, std::nullopt, 3), "RT", "RT"},
+        {"ChangeTrainNoteEvent",
+         std::make_shared<ChangeTrainNoteEvent>(R, OUT, T1, QString(), QStringLiteral("x")), "RT",
+         "RT"},
+        {"AddTrainStopEvent", std::make_shared<AddTrainStopEvent>(R, OUT, T1, 1, s2), "RP", "RS"},
+        {"RemoveTrainStopEvent", std::make_shared<RemoveTrainStopEvent>(R, OUT, T1, 1, s2), "RS",
+         "RP"},
+        {"ChangeTrainStopEvent",
+         std::make_shared<ChangeTrainStopEvent>(R, OUT, T1, 1, s2, s2_later), "RS", "RS"},
+        {"AddSubsequentTrainEvent",
+         std::make_shared<AddSubsequentTrainEvent>(R, OUT, T1, a, 0, SubsequentTrainLink()), "RDT",
+         "RDT"},
+        {"RemoveSubsequentTrainEvent",
+         std::make_shared<RemoveSubsequentTrainEvent>(R, OUT, T1, a, 0, SubsequentTrainLink()),
+         "RDT", "RDT"},
+        {"ChangeSubsequentTrainEvent",
+         std::make_shared<ChangeSubsequentTrainEvent>(R, OUT, T1, a, QList<SubsequentTrainLink>(),
+                                                      QList<SubsequentTrainLink>()),
+         "RDT", "RDT"},
+        {"AddTemporaryStablingEvent",
+         std::make_shared<AddTemporaryStablingEvent>(a, op1, 0, TemporaryStabling()), "DO", "DO"},
+        {"RemoveTemporaryStablingEvent",
+         std::make_shared<RemoveTemporaryStablingEvent>(a, op1, 0, TemporaryStabling()), "DO",
+         "DO"},
+        {"ChangeTemporaryStablingEvent",
+         std::make_shared<ChangeTemporaryStablingEvent>(a, op1, 0, TemporaryStabling(),
+                                                        TemporaryStabling()),
+         "DO", "DO"},
+    };
+}
+
+std::string describe(unsigned missing) {
+    static const char* names[] = {"route", "diagram", "train", "station", "position", "operation"};
+    std::string out;
+    for (int bit = 0; bit < 6; ++bit) {
+        if (missing & (1u << bit))
+            out += std::string(out.empty() ? "" : "+") + names[bit];
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+} // namespace
+
+// Every event class, undo and redo, against every combination of missing records: the
+// message of the first failing check in the event's order wins, or the check passes.
+TEST(EventChecks, EveryClassEveryMissingRecord) {
+    const std::vector<EventChecks> events = every_event_class();
+    ASSERT_EQ(events.size(), 23u);
+    for (const EventChecks& e : events) {
+        for (const bool undo : {true, false}) {
+            const char* checks = undo ? e.undo_checks : e.redo_checks;
+            std::string wrong;
+            for (unsigned missing = 0; missing < ALL_MISSING; ++missing) {
+                TramolaProject p = make_project();
+                make_missing(p, missing);
+                const std::optional<QString> got = check(*e.event, p, undo);
+                const std::optional<QString> want = expected_message(checks, missing, undo);
+                if (got != want)
+                    wrong += "\n  " + describe(missing) + ": got " +
+                             (got ? got->toStdString() : "pass") + ", expected " +
+                             (want ? want->toStdString() : "pass");
+            }
+            EXPECT_TRUE(wrong.empty()) << e.name << (undo ? " undo" : " redo") << wrong;
+        }
+    }
+}
+
+namespace {
+
+struct StopCheckCase {
     const char* name;
     std::function<std::shared_ptr<HistoryEvent>()> make;
-    std::function<void(TramolaProject&)> mutate;
     bool undo;
     std::optional<QString> expected;
 };
-
-void drop_route(TramolaProject& p) {
-    p.routes.erase(R);
-}
-void drop_diagram_a(TramolaProject& p) {
-    p.diagrams.erase(QStringLiteral("A"));
-}
-void drop_master(TramolaProject& p) {
-    route(p).outbound_trains.erase(T1);
-}
-void drop_s2(TramolaProject& p) {
-    p.stations.erase(QStringLiteral("S2"));
-}
-void drop_op(TramolaProject& p) {
-    p.diagrams[QStringLiteral("A")].operations.erase(QStringLiteral("op1"));
-}
-void nothing(TramolaProject&) {}
 
 std::shared_ptr<HistoryEvent> add_train() {
     return std::make_shared<AddTrainEvent>(R, OUT, T1, QStringLiteral("A"), 0, make_d_train(T1),
@@ -184,97 +362,55 @@ std::shared_ptr<HistoryEvent> stabling_add() {
     return std::make_shared<AddTemporaryStablingEvent>(QStringLiteral("A"), QStringLiteral("op1"),
                                                        0, TemporaryStabling());
 }
+Stop on_segment(Stop s, const char* segment) {
+    s.segment_id = QString::fromLatin1(segment);
+    return s;
+}
 
-void PrintTo(const CheckCase& c, std::ostream* os) {
+void PrintTo(const StopCheckCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class EventChecks : public ::testing::TestWithParam<CheckCase> {};
+class StopChecks : public ::testing::TestWithParam<StopCheckCase> {};
 
-TEST_P(EventChecks, MessageOfFirstFailingCheck) {
-    const CheckCase& c = GetParam();
+TEST_P(StopChecks, MessageOfStopCheck) {
+    const StopCheckCase& c = GetParam();
     TramolaProject p = make_project();
-    c.mutate(p);
     auto e = c.make();
     EXPECT_EQ(check(*e, p, c.undo), c.expected);
 }
 
 const Stop S2 = make_stop(1, QStringLiteral("S2"));
-const Stop S2_moved = make_stop(5, QStringLiteral("S2"));
+const Stop S3_at_1 = make_stop(1, QStringLiteral("S3"));
 
+// What the table above does not vary: stops without a station, another segment at the
+// position, and which of its two stops a change checks.
 INSTANTIATE_TEST_SUITE_P(
-    Table, EventChecks,
+    Table, StopChecks,
     ::testing::Values(
-        CheckCase{"add_undo_route", add_train, drop_route, true, undo_msg("運行系統情報")},
-        CheckCase{"add_undo_train", add_train, drop_master, true, undo_msg("列車情報")},
-        CheckCase{"add_redo_ignores_train", add_train, drop_master, false, std::nullopt},
-        CheckCase{"add_redo_diagram", add_train, drop_diagram_a, false, redo_msg("運転ダイヤ情報")},
-        CheckCase{"route_before_diagram", add_train,
-                  [](TramolaProject& p) {
-                      drop_route(p);
-                      drop_diagram_a(p);
-                  },
-                  false, redo_msg("運行系統情報")},
-        CheckCase{"remove_train_route_only", remove_train,
-                  [](TramolaProject& p) {
-                      drop_master(p);
-                      drop_diagram_a(p);
-                  },
-                  true, std::nullopt},
-        CheckCase{"remove_train_redo_route", remove_train, drop_route, false,
-                  redo_msg("運行系統情報")},
-        CheckCase{"reorder_redo_train", reorder, drop_master, false, redo_msg("列車情報")},
-        CheckCase{"reorder_undo_diagram", reorder, drop_diagram_a, true,
-                  undo_msg("運転ダイヤ情報")},
-        CheckCase{"car_count_redo_diagram", car_count, drop_diagram_a, false,
-                  redo_msg("運転ダイヤ情報")},
-        CheckCase{"car_count_undo_train", car_count, drop_master, true, undo_msg("列車情報")},
-        CheckCase{"number_ignores_diagram", number, drop_diagram_a, true, std::nullopt},
-        CheckCase{"number_redo_train", number, drop_master, false, redo_msg("列車情報")},
-        CheckCase{"add_stop_undo_route_only", [] { return add_stop(S2_moved); }, drop_s2, true,
-                  std::nullopt},
-        CheckCase{"add_stop_redo_station", [] { return add_stop(S2_moved); }, drop_s2, false,
-                  redo_msg("駅情報")},
-        CheckCase{"add_stop_redo_no_master", [] { return add_stop(S2_moved); }, drop_master, false,
-                  std::nullopt},
-        CheckCase{"remove_stop_undo_station", [] { return remove_stop(S2_moved); }, drop_s2, true,
-                  undo_msg("駅情報")},
-        CheckCase{"remove_stop_redo_route_only", [] { return remove_stop(S2_moved); }, drop_s2,
-                  false, std::nullopt},
-        CheckCase{"stop_without_station_passes",
-                  [] { return remove_stop(make_stop(7, QString())); }, nothing, true, std::nullopt},
-        CheckCase{"change_stop_undo_old_station",
-                  [] { return change_stop(S2, make_stop(1, QStringLiteral("S3"))); }, drop_s2, true,
-                  undo_msg("駅情報")},
-        CheckCase{"change_stop_redo_new_station",
-                  [] { return change_stop(make_stop(1, QStringLiteral("S9")), S2); }, nothing,
-                  false, std::nullopt},
-        // Stops are found by position: another station standing at the position fails too.
-        CheckCase{"remove_stop_undo_other_station_at_position",
-                  [] { return remove_stop(make_stop(1, QStringLiteral("S3"))); }, nothing, true,
-                  undo_msg("駅情報")},
-        CheckCase{"add_stop_redo_other_segment_at_position",
-                  [] {
-                      Stop s = S2;
-                      s.segment_id = QStringLiteral("seg2");
-                      return add_stop(s);
-                  },
-                  nothing, false, redo_msg("駅情報")},
-        CheckCase{"change_stop_redo_other_station_at_position",
-                  [] { return change_stop(S2, make_stop(1, QStringLiteral("S3"))); }, nothing,
-                  false, redo_msg("駅情報")},
-        CheckCase{"change_stop_undo_same_station_at_position",
-                  [] {
-                      Stop n = S2;
-                      n.departure_time = QStringLiteral("11:00:00");
-                      return change_stop(S2, n);
-                  },
-                  nothing, true, std::nullopt},
-        CheckCase{"stabling_diagram", stabling_add, drop_diagram_a, true,
-                  undo_msg("運転ダイヤ情報")},
-        CheckCase{"stabling_operation", stabling_add, drop_op, false, redo_msg("車両運用情報")},
-        CheckCase{"stabling_passes", stabling_add, nothing, false, std::nullopt}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+        StopCheckCase{"stop_without_station_passes",
+                      [] { return remove_stop(make_stop(7, QString())); }, true, std::nullopt},
+        StopCheckCase{"add_stop_redo_other_segment",
+                      [] { return add_stop(on_segment(S2, "seg2")); }, false, redo_msg("駅情報")},
+        StopCheckCase{"add_stop_undo_other_segment",
+                      [] { return add_stop(on_segment(S2, "seg2")); }, true, undo_msg("駅情報")},
+        StopCheckCase{"remove_stop_redo_other_station", [] { return remove_stop(S3_at_1); }, false,
+                      redo_msg("駅情報")},
+        StopCheckCase{"change_stop_undo_checks_old", [] { return change_stop(S3_at_1, S2); }, true,
+                      undo_msg("駅情報")},
+        StopCheckCase{"change_stop_redo_checks_new", [] { return change_stop(S2, S3_at_1); }, false,
+                      redo_msg("駅情報")},
+        StopCheckCase{"change_stop_redo_new_passes",
+                      [] { return change_stop(make_stop(1, QStringLiteral("S9")), S2); }, false,
+                      std::nullopt},
+        StopCheckCase{"change_stop_undo_old_passes",
+                      [] { return change_stop(S2, make_stop(1, QStringLiteral("S9"))); }, true,
+                      std::nullopt}),
+    [](const ::testing::TestParamInfo<StopCheckCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
 
 // ---- train records --------------------------------------------------------------------
 

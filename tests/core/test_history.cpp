@@ -151,6 +151,33 @@ TEST_F(History, FailedCheckStopsReplayAndClearsEverything) {
     EXPECT_TRUE(history.last_replay_was_partial());
 }
 
+// A failure forgets the steps of the other stack too, not only the one replayed.
+TEST_F(History, FailureEmptiesBothStacks) {
+    history.push_events(step({{"undo_fails", CHECK}}));
+    history.push_events(step("pending"));
+    ASSERT_TRUE(history.undo(project));
+    ASSERT_TRUE(history.can_redo());
+    EXPECT_FALSE(history.undo(project));
+    EXPECT_FALSE(history.can_undo());
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_TRUE(history.redo_stack().empty());
+    EXPECT_FALSE(history.redo(project)); // nothing left to redo
+    EXPECT_EQ(log, QStringList{"pending undo"});
+
+    log.clear();
+    history.push_events(step("done"));
+    history.push_events(step({{"redo_fails", REDO_CHECK}}));
+    ASSERT_TRUE(history.undo(project));
+    ASSERT_TRUE(history.undo(project));
+    ASSERT_TRUE(history.redo(project)); // "done" back on the undo stack
+    ASSERT_TRUE(history.can_undo());
+    EXPECT_FALSE(history.redo(project));
+    EXPECT_FALSE(history.can_undo());
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_FALSE(history.undo(project));
+    EXPECT_EQ(log, (QStringList{"redo_fails undo", "done undo", "done redo"}));
+}
+
 TEST_F(History, FailureMessagesAndPartialFlag) {
     struct Case {
         const char* name;
@@ -235,3 +262,66 @@ TEST(HistoryWithEvents, PartialReplayKeepsItsEffect) {
               QStringLiteral("運行系統情報が変更されたためこれ以上操作を元に戻すことができません"));
     EXPECT_TRUE(history.last_replay_was_partial());
 }
+
+// A time typed at S2 (a new stop at position 1), then the stations are moved so that the
+// train's stops are numbered anew: S3 now stands at position 1. Neither undoing the typed
+// time nor redoing a cleared one may take S3's stop.
+TEST(HistoryWithEvents, ReindexedStopsRefuseAddUndoAndRemoveRedo) {
+    const QString r = QStringLiteral("R"), t = QStringLiteral("T"),
+                  out = QStringLiteral("outbound");
+    auto stop = [](int idx, const char* station) {
+        Stop s;
+        s.segment_id = QStringLiteral("seg");
+        s.station_id = QString::fromLatin1(station);
+        s.stop_idx = idx;
+        s.departure_time = QStringLiteral("10:00:00");
+        return s;
+    };
+    auto stations = [&](TramolaProject& p) {
+        QStringList out_list;
+        for (const Stop& s : p.routes[r].outbound_trains[t].stops)
+            out_list.append(s.station_id + QLatin1Char('@') + QString::number(*s.stop_idx));
+        return out_list.join(QLatin1Char(' '));
+    };
+    const QString station_undo =
+        QStringLiteral("駅情報が変更されたためこれ以上操作を元に戻すことができません");
+    const QString station_redo =
+        QStringLiteral("駅情報が変更されたためこれ以上操作をやり直すことができません");
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "add undone" : "remove redone");
+        TramolaProject p;
+        for (const char* id : {"S1", "S2", "S3"}) {
+            Station st;
+            st.station_id = QString::fromLatin1(id);
+            p.stations[st.station_id] = st;
+        }
+        Route route;
+        route.route_id = r;
+        route.outbound_trains[t].stops = {stop(0, "S1"), stop(1, "S2"), stop(2, "S3")};
+        p.routes[r] = route;
+        p.routes_order.append(r);
+
+        HistoryManager history;
+        QSignalSpy errors(&history, &HistoryManager::errorMessage);
+        EventList step;
+        if (adding) {
+            step.push_back(std::make_shared<AddTrainStopEvent>(r, out, t, 1, stop(1, "S2")));
+        } else {
+            // The time at S2 was cleared; undo puts it back before the stations move.
+            p.routes[r].outbound_trains[t].stops.removeAt(1);
+            step.push_back(std::make_shared<RemoveTrainStopEvent>(r, out, t, 1, stop(1, "S2")));
+        }
+        history.push_events(step);
+        if (!adding) {
+            ASSERT_TRUE(history.undo(p));
+        }
+
+        // S2 moves behind S3.
+        p.routes[r].outbound_trains[t].stops = {stop(0, "S1"), stop(1, "S3"), stop(2, "S2")};
+        EXPECT_FALSE(adding ? history.undo(p) : history.redo(p));
+        EXPECT_EQ(stations(p), "S1@0 S3@1 S2@2");
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors.at(0).at(1).toString(), adding ? station_undo : station_redo);
+    }
+}
+
