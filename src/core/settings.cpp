@@ -2,6 +2,9 @@
 
 #include "version.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMetaType>
 #include <QVariant>
 
@@ -21,26 +24,40 @@ const QString KEY_DIAGRAM_HEIGHT = QStringLiteral("diagram/height_scale");
 
 const QString STANDARD_SCALE = QStringLiteral("standard");
 
+// A few writes of a small file; far longer only when the holder hangs.
+constexpr int LIST_LOCK_TIMEOUT_MS = 3000;
+
 } // namespace
 
 AppSettings::AppSettings()
     : settings_(QString::fromLatin1(ORGANIZATION_NAME), QString::fromLatin1(APP_NAME)) {}
 
+QVariant AppSettings::read(const QString& key) const {
+    // QSettings keeps what it read last; sync() takes up the file when it changed since.
+    settings_.sync();
+    return settings_.value(key);
+}
+
+void AppSettings::write(const QString& key, const QVariant& value) {
+    settings_.setValue(key, value);
+    settings_.sync(); // now, not when the event loop next runs: other instances read it
+}
+
 void AppSettings::save_window_settings(const QByteArray& geometry, const QByteArray& state) {
     settings_.setValue(KEY_GEOMETRY, geometry);
-    settings_.setValue(KEY_WINDOW_STATE, state);
+    write(KEY_WINDOW_STATE, state);
 }
 
 QByteArray AppSettings::load_window_geometry() const {
-    return settings_.value(KEY_GEOMETRY).toByteArray();
+    return read(KEY_GEOMETRY).toByteArray();
 }
 
 QByteArray AppSettings::load_window_state() const {
-    return settings_.value(KEY_WINDOW_STATE).toByteArray();
+    return read(KEY_WINDOW_STATE).toByteArray();
 }
 
 QStringList AppSettings::load_list(const QString& key) const {
-    const QVariant value = settings_.value(key);
+    const QVariant value = read(key);
     if (!value.isValid() || value.isNull())
         return {};
     // Some store formats give back a single text for a list of one element.
@@ -50,16 +67,25 @@ QStringList AppSettings::load_list(const QString& key) const {
 }
 
 void AppSettings::add_to_list(const QString& key, const QString& text, int max_count) {
+    // Another instance adding at the same moment would otherwise write back its list without
+    // this entry, or this one without its entry. QSettings takes "<file>.lock" itself while it
+    // syncs, so this lock has a name of its own. Without it (no folder yet, or a holder that
+    // does not let go) the add goes ahead unprotected: the store reports no failures.
+    const QFileInfo store(settings_.fileName());
+    QDir().mkpath(store.absolutePath());
+    QLockFile lock(store.absoluteFilePath() + QStringLiteral(".lists.lock"));
+    lock.tryLock(LIST_LOCK_TIMEOUT_MS);
+
     QStringList list = load_list(key);
     list.removeOne(text);
     list.prepend(text);
     while (list.size() > max_count)
         list.removeLast();
-    settings_.setValue(key, list);
+    write(key, list);
 }
 
 bool AppSettings::load_option(const QString& key) const {
-    const QVariant value = settings_.value(key);
+    const QVariant value = read(key);
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.metaType().id()) {
@@ -75,7 +101,8 @@ bool AppSettings::load_option(const QString& key) const {
 }
 
 QString AppSettings::load_scale(const QString& key) const {
-    return settings_.value(key, STANDARD_SCALE).toString();
+    const QVariant value = read(key);
+    return value.isValid() ? value.toString() : STANDARD_SCALE;
 }
 
 void AppSettings::add_recent_file(const QString& filepath) {
@@ -87,7 +114,7 @@ QStringList AppSettings::load_recent_files() const {
 }
 
 void AppSettings::save_auto_fill_enabled(bool enabled) {
-    settings_.setValue(KEY_AUTO_FILL, enabled);
+    write(KEY_AUTO_FILL, enabled);
 }
 
 bool AppSettings::load_auto_fill_enabled() const {
@@ -95,7 +122,7 @@ bool AppSettings::load_auto_fill_enabled() const {
 }
 
 void AppSettings::save_adjust_later_enabled(bool enabled) {
-    settings_.setValue(KEY_ADJUST_LATER, enabled);
+    write(KEY_ADJUST_LATER, enabled);
 }
 
 bool AppSettings::load_adjust_later_enabled() const {
@@ -111,7 +138,7 @@ QStringList AppSettings::load_recent_colors() const {
 }
 
 void AppSettings::save_timeline_width_scale(const QString& scale_key) {
-    settings_.setValue(KEY_TIMELINE_WIDTH, scale_key);
+    write(KEY_TIMELINE_WIDTH, scale_key);
 }
 
 QString AppSettings::load_timeline_width_scale() const {
@@ -119,7 +146,7 @@ QString AppSettings::load_timeline_width_scale() const {
 }
 
 void AppSettings::save_diagram_width_scale(const QString& scale_key) {
-    settings_.setValue(KEY_DIAGRAM_WIDTH, scale_key);
+    write(KEY_DIAGRAM_WIDTH, scale_key);
 }
 
 QString AppSettings::load_diagram_width_scale() const {
@@ -127,7 +154,7 @@ QString AppSettings::load_diagram_width_scale() const {
 }
 
 void AppSettings::save_diagram_height_scale(const QString& scale_key) {
-    settings_.setValue(KEY_DIAGRAM_HEIGHT, scale_key);
+    write(KEY_DIAGRAM_HEIGHT, scale_key);
 }
 
 QString AppSettings::load_diagram_height_scale() const {

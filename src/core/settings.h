@@ -1,13 +1,16 @@
 #pragma once
 
 // The user's settings that outlive a run, in the per-user store
-// QSettings(ORGANIZATION_NAME, APP_NAME), native format. Nothing is cached: every load
-// reads the store and every save writes it.
+// QSettings(ORGANIZATION_NAME, APP_NAME), native format, shared by every instance of the
+// program. Nothing is cached: every load first takes up what any instance wrote to the
+// store, every save is written out at once, and adding to a recent list reads, changes and
+// writes the list under a lock that the other instances respect.
 
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace tramola {
 
@@ -52,12 +55,15 @@ public:
     QString load_diagram_height_scale() const;
 
 private:
+    QVariant read(const QString& key) const;
+    void write(const QString& key, const QVariant& value);
     QStringList load_list(const QString& key) const;
     void add_to_list(const QString& key, const QString& text, int max_count);
     bool load_option(const QString& key) const;
     QString load_scale(const QString& key) const;
 
-    QSettings settings_;
+    // Reading syncs with the store on disk, so even loads change the object.
+    mutable QSettings settings_;
 };
 
 } // namespace tramola
