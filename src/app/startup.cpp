@@ -3,8 +3,20 @@
 #include "common/prompts.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 
 namespace tramola {
+
+QTranslator* install_qt_translation(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
 
 StartupProject load_startup_project(const QStringList& arguments) {
     StartupProject start;

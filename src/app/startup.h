@@ -2,12 +2,20 @@
 
 #include "core/project.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <optional>
 
 namespace tramola {
+
+// Loads the toolkit's own Japanese texts (standard buttons, file and colour dialogs) from
+// Qt's translations folder and installs them in the application, whatever the system
+// locale: the whole interface is Japanese. The translator belongs to the application;
+// nullptr when the translation is not installed (the toolkit then speaks English).
+QTranslator* install_qt_translation(QCoreApplication& app);
 
 struct StartupProject {
     TramolaProject project;
