@@ -730,27 +730,34 @@ void RemoveTemporaryStablingEvent::undo(TramolaProject& project) {
 ChangeTemporaryStablingEvent::ChangeTemporaryStablingEvent(QString diagram_id_,
                                                            QString operation_id_, int index_,
                                                            TemporaryStabling old_stabling_event_,
-                                                           TemporaryStabling new_stabling_event_)
+                                                           TemporaryStabling new_stabling_event_,
+                                                           std::optional<int> old_index_)
     : BaseTemporaryStablingEvent(std::move(diagram_id_), std::move(operation_id_)), index(index_),
-      old_stabling_event(std::move(old_stabling_event_)),
+      old_index(old_index_.value_or(index_)), old_stabling_event(std::move(old_stabling_event_)),
       new_stabling_event(std::move(new_stabling_event_)) {}
 
-void ChangeTemporaryStablingEvent::_set(TramolaProject& project,
-                                        const TemporaryStabling& value) const {
+void ChangeTemporaryStablingEvent::_move(TramolaProject& project, int from, int to,
+                                         const TemporaryStabling& value) const {
     VehicleOperation* operation = _operation(project);
     if (!operation)
         return;
     auto& list = operation->temporary_stabling_events;
-    if (index >= 0 && index < list.size())
-        list[index] = value;
+    if (from < 0 || from >= list.size())
+        return;
+    if (from == to) {
+        list[from] = value;
+        return;
+    }
+    list.removeAt(from);
+    put_at(list, to, value);
 }
 
 void ChangeTemporaryStablingEvent::redo(TramolaProject& project) {
-    _set(project, new_stabling_event);
+    _move(project, old_index, index, new_stabling_event);
 }
 
 void ChangeTemporaryStablingEvent::undo(TramolaProject& project) {
-    _set(project, old_stabling_event);
+    _move(project, index, old_index, old_stabling_event);
 }
 
 } // namespace tramola

@@ -494,12 +494,16 @@ public:
     void redo(TramolaProject& project) override;
 };
 
+// `index` is the stabling's position after the change, `old_index` its position before it
+// (the same unless the edit moved it in start-time order); undo and redo move it between them.
 class ChangeTemporaryStablingEvent final : public BaseTemporaryStablingEvent {
 public:
     ChangeTemporaryStablingEvent(QString diagram_id, QString operation_id, int index,
                                  TemporaryStabling old_stabling_event,
-                                 TemporaryStabling new_stabling_event);
+                                 TemporaryStabling new_stabling_event,
+                                 std::optional<int> old_index = std::nullopt);
     int index;
+    int old_index;
     TemporaryStabling old_stabling_event;
     TemporaryStabling new_stabling_event;
 
@@ -507,7 +511,7 @@ public:
     void redo(TramolaProject& project) override;
 
 private:
-    void _set(TramolaProject& project, const TemporaryStabling& value) const;
+    void _move(TramolaProject& project, int from, int to, const TemporaryStabling& value) const;
 };
 
 } // namespace tramola

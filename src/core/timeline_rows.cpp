@@ -1,0 +1,211 @@
+#include "timeline_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tramola {
+
+namespace {
+
+const QString INBOUND = QStringLiteral("inbound");
+const QString OUTBOUND = QStringLiteral("outbound");
+
+std::optional<int> whole_number(QStringView text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// Smallest and largest readable minutes of the train's stops.
+std::optional<std::pair<int, int>> time_range(const MasterTrain& master) {
+    std::optional<std::pair<int, int>> range;
+    auto take = [&](const OptString& text) {
+        const auto m = timeline_minutes(text);
+        if (!m)
+            return;
+        if (!range)
+            range = std::pair(*m, *m);
+        else
+            range = std::pair(std::min(range->first, *m), std::max(range->second, *m));
+    };
+    for (const Stop& stop : master.stops) {
+        take(stop.arrival_time);
+        take(stop.departure_time);
+    }
+    return range;
+}
+
+template <class F>
+void for_each_assigned(const TramolaProject& project, const QString& diagram_id,
+                       const QString& operation_id, F&& visit) {
+    for (const auto& [route_id, route] : project.routes) {
+        const RouteDiagramTrains* container = route.container(diagram_id);
+        if (!container)
+            continue;
+        for (const QString* direction : {&INBOUND, &OUTBOUND}) {
+            for (const auto& [train_id, train] : container->trains(*direction)) {
+                if (!names_operation(train, operation_id))
+                    continue;
+                if (const MasterTrain* master = route.master_train(*direction, train_id))
+                    visit(route_id, *direction, train_id, *master);
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::optional<int> timeline_minutes(const OptString& text) {
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QList<QStringView> parts = QStringView(*text).split(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    const auto hours = whole_number(parts[0]);
+    const auto minutes = whole_number(parts[1]);
+    if (!hours || !minutes)
+        return std::nullopt;
+    const long long total = static_cast<long long>(*hours) * 60 + *minutes;
+    if (total > INT_MAX || total < INT_MIN)
+        return std::nullopt;
+    return static_cast<int>(total);
+}
+
+QString timeline_hhmm(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return text;
+    return parts[0] + QLatin1Char(':') + parts[1];
+}
+
+QString station_initial(const TramolaProject& project, const QString& station_id) {
+    if (station_id.isEmpty())
+        return {};
+    const Station* station = project.station(station_id);
+    if (!station)
+        return {};
+    if (station->station_initial && !station->station_initial->isEmpty())
+        return *station->station_initial;
+    if (!station->station_name.isEmpty()) {
+        const int n = station->station_name.at(0).isHighSurrogate() ? 2 : 1;
+        return station->station_name.left(n);
+    }
+    return {};
+}
+
+bool names_operation(const DiagramTrain& train, const QString& operation_id) {
+    return std::any_of(
+        train.operations.begin(), train.operations.end(),
+        [&](const OperationAssignment& a) { return a.operation_id == operation_id; });
+}
+
+QList<TimelineTrain> operation_trains(const TramolaProject& project, const QString& diagram_id,
+                                      const QString& operation_id) {
+    QList<TimelineTrain> trains;
+    for_each_assigned(project, diagram_id, operation_id,
+                      [&](const QString& route_id, const QString& direction,
+                          const QString& train_id, const MasterTrain& master) {
+                          const auto range = time_range(master);
+                          if (!range)
+                              return;
+                          const Stop& first = master.stops.front();
+                          const Stop& last = master.stops.back();
+                          TimelineTrain t;
+                          t.route_id = route_id;
+                          t.direction = direction;
+                          t.train_id = train_id;
+                          t.first_m = range->first;
+                          t.last_m = range->second;
+                          t.first_station = first.station_id;
+                          t.last_station = last.station_id;
+                          t.first_text = timeline_hhmm(first.departure_time.value_or(
+                              first.arrival_time.value_or(QString())));
+                          t.last_text = timeline_hhmm(
+                              last.arrival_time.value_or(last.departure_time.value_or(QString())));
+                          trains.append(t);
+                      });
+    std::stable_sort(
+        trains.begin(), trains.end(),
+        [](const TimelineTrain& a, const TimelineTrain& b) { return a.first_m < b.first_m; });
+    std::optional<QString> previous_last;
+    for (TimelineTrain& t : trains) {
+        t.chain_break =
+            previous_last && !previous_last->isEmpty() && *previous_last != t.first_station;
+        previous_last = t.last_station;
+    }
+    return trains;
+}
+
+QList<TimelineSpan> row_gaps(QList<TimelineSpan> elements) {
+    QList<TimelineSpan> gaps;
+    if (elements.isEmpty())
+        return gaps;
+    std::sort(elements.begin(), elements.end(), [](const TimelineSpan& a, const TimelineSpan& b) {
+        return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    double running_end = elements.front().end;
+    for (qsizetype i = 1; i < elements.size(); ++i) {
+        const TimelineSpan& e = elements[i];
+        if (e.start > running_end)
+            gaps.append({running_end, e.start});
+        running_end = std::max(running_end, e.end);
+    }
+    return gaps;
+}
+
+TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_id,
+                         const QString& operation_id) {
+    TimelineRow row;
+    static const VehicleOperation empty;
+    const VehicleOperation* op = &empty;
+    if (const Diagram* diagram = project.diagram(diagram_id)) {
+        const auto it = diagram->operations.find(operation_id);
+        if (it != diagram->operations.end())
+            op = &it->second;
+    }
+    row.start_m = timeline_minutes(op->start_time);
+    row.end_m = timeline_minutes(op->end_time);
+    row.trains = operation_trains(project, diagram_id, operation_id);
+    for (int i = 0; i < op->temporary_stabling_events.size(); ++i) {
+        const TemporaryStabling& s = op->temporary_stabling_events[i];
+        const auto start = timeline_minutes(s.start_time);
+        const auto end = timeline_minutes(s.end_time);
+        if (start && end)
+            row.stablings.append({i, *start, *end});
+    }
+    QList<TimelineSpan> elements;
+    const double s = row.start_m.value_or(0);
+    const double e = row.end_m.value_or(TIMELINE_MINUTES);
+    elements.append({s, s});
+    for (const TimelineTrain& t : row.trains)
+        elements.append({double(t.first_m), double(t.last_m)});
+    for (const TimelineStabling& st : row.stablings)
+        elements.append({double(st.start_m), double(st.end_m)});
+    elements.append({e, e});
+    row.gaps = row_gaps(std::move(elements));
+    return row;
+}
+
+int drag_row_delta(double dy) {
+    return static_cast<int>(std::nearbyint(dy / TIMELINE_ROW_HEIGHT));
+}
+
+OptString previous_last_station(const TramolaProject& project, const QString& diagram_id,
+                                const QString& operation_id, double gap_start) {
+    OptString station;
+    std::optional<int> best;
+    for_each_assigned(
+        project, diagram_id, operation_id,
+        [&](const QString&, const QString&, const QString&, const MasterTrain& master) {
+            const auto range = time_range(master);
+            if (!range || range->second > gap_start)
+                return;
+            if (!best || range->second >= *best) {
+                best = range->second;
+                station = master.stops.back().station_id;
+            }
+        });
+    return station;
+}
+
+} // namespace tramola

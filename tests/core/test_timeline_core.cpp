@@ -1,0 +1,417 @@
+#include "core/history_manager.h"
+#include "core/timeline_edits.h"
+#include "core/timeline_rows.h"
+#include "core/timeline_trains.h"
+
+#include <gtest/gtest.h>
+
+using namespace tramola;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const QString DIA = QStringLiteral("D");
+const QString OUT = QStringLiteral("outbound");
+
+// Diagram D with the operations A and B in group G, route R over line L (X Y Z W) with one
+// segment s1 from X to W.
+TramolaProject make_plan() {
+    TramolaProject p;
+    Line line;
+    line.line_id = "L";
+    line.line_name = "本線";
+    for (const char* id : {"X", "Y", "Z", "W"}) {
+        Station st;
+        st.station_id = QString::fromLatin1(id);
+        st.station_name = QString::fromLatin1(id) + "駅";
+        p.stations.insert({st.station_id, st});
+        LineStation ls;
+        ls.station_id = st.station_id;
+        ls.outbound_main_track = "o" + st.station_id;
+        ls.inbound_main_track = "i" + st.station_id;
+        line.station_list.append(ls);
+    }
+    p.lines.insert({"L", line});
+    p.lines_order = {"L"};
+    Route route;
+    route.route_id = "R";
+    LineSegment seg;
+    seg.segment_id = "s1";
+    seg.line_id = "L";
+    seg.start_station = "X";
+    seg.end_station = "W";
+    route.line_segments = {seg};
+    route.container_made(DIA);
+    p.routes.insert({"R", route});
+    p.routes_order = {"R"};
+    Diagram d;
+    d.diagram_id = DIA;
+    for (const char* id : {"A", "B"}) {
+        VehicleOperation op;
+        op.operation_number = QString::fromLatin1(id) + "運用";
+        d.operations.insert({QString::fromLatin1(id), op});
+    }
+    OperationGroup g;
+    g.operation_group_id = "G";
+    g.operations = {"A", "B"};
+    d.operation_groups.insert({"G", g});
+    d.operation_groups_order = {"G"};
+    p.diagrams.insert({DIA, d});
+    p.diagrams_order = {DIA};
+    return p;
+}
+
+OperationAssignment entry(const QString& op, bool reversed = false) {
+    OperationAssignment a;
+    a.operation_id = op;
+    a.formation_is_reversed = reversed;
+    return a;
+}
+
+// Adds outbound train `id` from station `from` at `dep` to `to` at `arr` (empty: no time).
+void add_train(TramolaProject& p, const QString& id, const QString& from, const QString& dep,
+               const QString& to, const QString& arr, QList<OperationAssignment> ops = {}) {
+    Route& route = p.routes.find("R").value();
+    MasterTrain m;
+    m.train_number = id;
+    Stop a;
+    a.segment_id = "s1";
+    a.station_id = from;
+    if (!dep.isEmpty())
+        a.departure_time = dep;
+    Stop b = a;
+    b.station_id = to;
+    b.departure_time.reset();
+    if (!arr.isEmpty())
+        b.arrival_time = arr;
+    m.stops = {a, b};
+    route.outbound_trains.insert({id, m});
+    DiagramTrain t;
+    t.train_id = id;
+    t.operations = std::move(ops);
+    RouteDiagramTrains& c = route.container_made(DIA);
+    c.outbound_trains.insert({id, t});
+    c.outbound_trains_order.append(id);
+}
+
+DiagramTrain& train(TramolaProject& p, const QString& id) {
+    return *p.routes.find("R").value().diagram_train(DIA, OUT, id);
+}
+VehicleOperation& op(TramolaProject& p, const QString& id) {
+    return p.diagrams.find(DIA).value().operations.find(id).value();
+}
+QStringList op_ids(const DiagramTrain& t) {
+    QStringList ids;
+    for (const auto& a : t.operations)
+        ids.append(a.operation_id.value_or("-"));
+    return ids;
+}
+TemporaryStabling stabling(const QString& where, const QString& start, const QString& end) {
+    TemporaryStabling s;
+    s.stabled_location = where;
+    s.start_time = start;
+    s.end_time = end;
+    return s;
+}
+QStringList places(TramolaProject& p, const QString& op_id) {
+    QStringList out;
+    for (const auto& s : op(p, op_id).temporary_stabling_events)
+        out.append(s.stabled_location + "@" + s.start_time.left(5));
+    return out;
+}
+
+TEST(TimelineRows, GapsAndBarPositions) {
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* end;
+        QList<std::pair<QString, QString>> trains;
+        QList<TimelineSpan> gaps;
+    };
+    const QList<Case> cases = {
+        {"depot marks only", "06:00:00", "22:00:00", {}, {{360, 1320}}},
+        {"no times at all", nullptr, nullptr, {}, {{0, 2160}}},
+        {"touching trains",
+         nullptr,
+         nullptr,
+         {{"07:00:00", "08:00:00"}, {"08:00:00", "09:00:00"}},
+         {{0, 420}, {540, 2160}}},
+        {"five minutes apart",
+         nullptr,
+         nullptr,
+         {{"07:00:00", "08:00:00"}, {"08:05:00", "09:00:00"}},
+         {{0, 420}, {480, 485}, {540, 2160}}},
+        {"train before the depot start",
+         "10:00:00",
+         "12:00:00",
+         {{"07:00:00", "08:00:00"}},
+         {{480, 600}, {600, 720}}},
+    };
+    for (const Case& c : cases) {
+        TramolaProject p = make_plan();
+        if (c.start)
+            op(p, "A").start_time = QString::fromLatin1(c.start);
+        if (c.end)
+            op(p, "A").end_time = QString::fromLatin1(c.end);
+        int n = 0;
+        for (const auto& [dep, arr] : c.trains)
+            add_train(p, QString::number(++n), "X", dep, "Y", arr, {entry("A")});
+        EXPECT_EQ(timeline_row(p, DIA, "A").gaps, c.gaps) << c.name;
+    }
+
+    TramolaProject p = make_plan();
+    add_train(p, "late", "X", "25:10:00", "Y", "", {entry("A")});
+    add_train(p, "secs", "X", "", "Y", "07:30:59", {entry("A")});
+    add_train(p, "none", "X", "", "Y", "", {entry("A")});
+    const TimelineRow row = timeline_row(p, DIA, "A");
+    ASSERT_EQ(row.trains.size(), 2); // a train without readable times is not drawn
+    EXPECT_EQ(row.trains[0].train_id, "secs");
+    EXPECT_EQ(row.trains[0].first_m, 450);
+    EXPECT_EQ(row.trains[0].last_m, 450);
+    EXPECT_EQ(row.trains[1].first_m, 1510);
+    EXPECT_EQ(row.trains[0].last_text, "07:30");
+}
+
+TEST(TimelineRows, ChainBreaksAndPreviousStation) {
+    TramolaProject p = make_plan();
+    add_train(p, "a", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
+    add_train(p, "b", "Z", "09:00:00", "W", "10:00:00", {entry("A")});
+    add_train(p, "c", "W", "11:00:00", "X", "12:00:00", {entry("A")});
+    const TimelineRow row = timeline_row(p, DIA, "A");
+    ASSERT_EQ(row.trains.size(), 3);
+    EXPECT_FALSE(row.trains[0].chain_break);
+    EXPECT_TRUE(row.trains[1].chain_break);
+    EXPECT_FALSE(row.trains[2].chain_break);
+
+    EXPECT_EQ(previous_last_station(p, DIA, "A", 600), OptString("W"));
+    EXPECT_EQ(previous_last_station(p, DIA, "A", 599), OptString("Y"));
+    EXPECT_EQ(previous_last_station(p, DIA, "A", 100), std::nullopt);
+    EXPECT_EQ(station_initial(p, "Z"), "Z");
+}
+
+TEST(TimelineRows, DragDistanceRoundsHalvesToEven) {
+    const QList<std::pair<double, int>> cases = {{34, 0},  {35, 0},    {36, 1},  {105, 2},
+                                                 {175, 2}, {-105, -2}, {-35, 0}, {-36, -1}};
+    for (const auto& [dy, rows] : cases)
+        EXPECT_EQ(drag_row_delta(dy), rows) << dy;
+}
+
+TEST(TimelineEdits, SwapIsOneStepAndOneUndo) {
+    TramolaProject p = make_plan();
+    add_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
+    add_train(p, "t2", "X", "07:30:00", "Y", "08:30:00", {entry("B")});
+    add_train(p, "t3", "X", "08:00:00", "Y", "09:00:00", {entry("B")}); // touches t1
+    op(p, "B").temporary_stabling_events = {stabling("車庫", "07:10:00", "07:20:00")};
+    const QList<TimelinePiece> moved = {row_pieces(p, DIA, "A")[0]};
+    const QList<TimelinePiece> overlap = overlapping_pieces(moved, row_pieces(p, DIA, "B"));
+    ASSERT_EQ(overlap.size(), 2);
+    EXPECT_EQ(overlap[0].kind, TimelinePiece::Kind::Stabling);
+    EXPECT_EQ(overlap[1].train_id, "t2");
+
+    HistoryManager history;
+    history.push_events(move_pieces(p, DIA, "A", "B", moved, overlap));
+    EXPECT_EQ(op_ids(train(p, "t1")), QStringList{"B"});
+    EXPECT_EQ(op_ids(train(p, "t2")), QStringList{"A"});
+    EXPECT_EQ(op_ids(train(p, "t3")), QStringList{"B"});
+    EXPECT_EQ(places(p, "A"), QStringList{"車庫@07:10"});
+    EXPECT_TRUE(places(p, "B").isEmpty());
+    ASSERT_EQ(history.undo_stack().size(), 1u);
+
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(op_ids(train(p, "t1")), QStringList{"A"});
+    EXPECT_EQ(op_ids(train(p, "t2")), QStringList{"B"});
+    EXPECT_EQ(places(p, "B"), QStringList{"車庫@07:10"});
+    EXPECT_TRUE(places(p, "A").isEmpty());
+}
+
+TEST(TimelineEdits, CoupledTrainsKeepTheirPlaceAndAreNotDoubled) {
+    TramolaProject p = make_plan();
+    // c is coupled to A (front, reversed) and B; it shows a bar in both rows.
+    add_train(p, "c", "X", "07:00:00", "Y", "08:00:00", {entry("A", true), entry("B")});
+    add_train(p, "d", "X", "09:00:00", "Y", "10:00:00", {entry("C"), entry("A", true)});
+    const QList<TimelinePiece> row_a = row_pieces(p, DIA, "A");
+    // Its own bar in the target row is no overlap, and it already names B: left as it is.
+    EXPECT_TRUE(overlapping_pieces({row_a[0]}, row_pieces(p, DIA, "B")).isEmpty());
+    EXPECT_TRUE(move_pieces(p, DIA, "A", "B", {row_a[0]}, {}).empty());
+    EXPECT_EQ(op_ids(train(p, "c")), (QStringList{"A", "B"}));
+
+    EXPECT_EQ(move_pieces(p, DIA, "A", "B", {row_a[1]}, {}).size(), 1u);
+    EXPECT_EQ(op_ids(train(p, "d")), (QStringList{"C", "B"}));
+    EXPECT_TRUE(train(p, "d").operations[1].formation_is_reversed);
+}
+
+TEST(TimelineEdits, StablingGoesNowhereWithoutTargetRecord) {
+    TramolaProject p = make_plan();
+    op(p, "A").temporary_stabling_events = {stabling("車庫", "07:10:00", "07:20:00")};
+    const QList<TimelinePiece> pieces = row_pieces(p, DIA, "A");
+    EXPECT_TRUE(move_pieces(p, DIA, "A", "missing", pieces, {}).empty());
+    EXPECT_EQ(places(p, "A"), QStringList{"車庫@07:10"});
+}
+
+// Editing a stabling into a later place, deleting the one it passed, then undoing both used to
+// write the old values over the wrong stabling.
+TEST(TimelineEdits, StablingEditRecordsBothPositions) {
+    TramolaProject p = make_plan();
+    op(p, "A").temporary_stabling_events = {stabling("s1", "10:00:00", "10:30:00"),
+                                            stabling("s2", "12:00:00", "12:30:00")};
+    HistoryManager history;
+    history.push_events(edit_stabling(p, DIA, "A", 0, stabling("s1", "13:00:00", "13:30:00")));
+    EXPECT_EQ(places(p, "A"), (QStringList{"s2@12:00", "s1@13:00"}));
+    history.push_events(remove_stabling(
+        p, DIA, stabling_piece("A", op(p, "A").temporary_stabling_events[0], 720, 750)));
+    EXPECT_EQ(places(p, "A"), QStringList{"s1@13:00"});
+
+    ASSERT_TRUE(history.undo(p));
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(places(p, "A"), (QStringList{"s1@10:00", "s2@12:00"}));
+    ASSERT_TRUE(history.redo(p));
+    EXPECT_EQ(places(p, "A"), (QStringList{"s2@12:00", "s1@13:00"}));
+    ASSERT_TRUE(history.redo(p));
+    EXPECT_EQ(places(p, "A"), QStringList{"s1@13:00"});
+
+    // Added stablings go into start-time order.
+    add_stabling(p, DIA, "A", stabling("s0", "08:20:00", "09:05:00"));
+    EXPECT_EQ(places(p, "A"), (QStringList{"s0@08:20", "s1@13:00"}));
+    EXPECT_EQ(minutes_to_time_text(500), "08:20:00");
+    EXPECT_EQ(minutes_to_time_text(2160), "36:00:00");
+}
+
+TEST(TimelineEdits, DeletingRestoresEveryEntryOnUndo) {
+    TramolaProject p = make_plan();
+    add_train(p, "t", "X", "07:00:00", "Y", "08:00:00", {entry("A", true), entry("B"), entry("A")});
+    op(p, "A").temporary_stabling_events = {stabling("s1", "10:00:00", "10:30:00"),
+                                            stabling("s2", "12:00:00", "12:30:00")};
+    HistoryManager history;
+    history.push_events(remove_pieces(p, DIA, row_pieces(p, DIA, "A")));
+    EXPECT_EQ(op_ids(train(p, "t")), QStringList{"B"});
+    EXPECT_TRUE(places(p, "A").isEmpty());
+    ASSERT_EQ(history.undo_stack().back().size(), 4u);
+
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(op_ids(train(p, "t")), (QStringList{"A", "B", "A"}));
+    EXPECT_TRUE(train(p, "t").operations[0].formation_is_reversed);
+    EXPECT_EQ(places(p, "A"), (QStringList{"s1@10:00", "s2@12:00"}));
+}
+
+TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
+    TramolaProject p = make_plan();
+    add_train(p, "saved", "X", "06:00:00", "Y", "06:30:00");
+    add_train(p, "blank", "X", "", "Y", "");
+    train(p, "blank").to_be_saved = false;
+    p.stations.find("W").value().show_arrival_time = true;
+    const QList<RouteStationEntry> seq = route_station_sequence(p, "R", OUT);
+    ASSERT_EQ(seq.size(), 4);
+    EXPECT_EQ(seq[1].display_name, "Y駅(本線)");
+    EXPECT_EQ(seq[1].track_id, OptString("oY"));
+    EXPECT_EQ(route_station_sequence(p, "R", "inbound")[0].track_id, OptString("iW"));
+
+    auto request = [&](int from, int to, const char* t0, const char* t1) {
+        DeadheadRequest r;
+        r.diagram_id = DIA;
+        r.operation_id = "A";
+        r.route_id = "R";
+        r.direction = OUT;
+        r.start = seq[from];
+        r.end = seq[to];
+        r.start_time = QString::fromLatin1(t0);
+        r.end_time = QString::fromLatin1(t1);
+        r.train_number = "回9";
+        return r;
+    };
+    EXPECT_EQ(add_deadhead(p, request(1, 1, "10:00:00", "10:10:00")).refusal,
+              DeadheadRefusal::StationOrder);
+    EXPECT_EQ(add_deadhead(p, request(2, 1, "10:00:00", "10:10:00")).refusal,
+              DeadheadRefusal::StationOrder);
+    EXPECT_EQ(add_deadhead(p, request(0, 3, "10:10:00", "10:00:00")).refusal,
+              DeadheadRefusal::TimeOrder);
+    DeadheadRequest gone = request(0, 3, "10:00:00", "10:10:00");
+    gone.route_id = "nope";
+    EXPECT_EQ(add_deadhead(p, gone).refusal, DeadheadRefusal::NoRoute);
+
+    const auto& order = p.routes.find("R")->second.container(DIA)->outbound_trains_order;
+    EXPECT_EQ(order.size(), 2);
+    HistoryManager history;
+    const DeadheadResult added = add_deadhead(p, request(0, 3, "10:00:00", "10:00:00"));
+    ASSERT_EQ(added.refusal, DeadheadRefusal::None);
+    history.push_events(added.events);
+    EXPECT_EQ(order, (QStringList{"saved", added.train_id, "blank"}));
+    EXPECT_EQ(added.train_id.size(), 16);
+    const MasterTrain& m = p.routes.find("R")->second.outbound_trains.find(added.train_id)->second;
+    EXPECT_EQ(m.stops[1].arrival_time, OptString("10:00:00"));
+    EXPECT_EQ(m.stops[1].departure_time, std::nullopt); // W shows arrivals
+    EXPECT_EQ(m.stops[0].departure_time, OptString("10:00:00"));
+    EXPECT_EQ(op_ids(train(p, added.train_id)), QStringList{"A"});
+    EXPECT_EQ(timeline_row(p, DIA, "A").trains.size(), 1);
+
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(order, (QStringList{"saved", "blank"}));
+    ASSERT_TRUE(history.redo(p));
+    EXPECT_EQ(order, (QStringList{"saved", added.train_id, "blank"}));
+
+    // Junction: a station ending one segment and starting the next gives two entries.
+    TramolaProject j = make_plan();
+    Route& route = j.routes.find("R").value();
+    route.line_segments[0].end_station = "Y";
+    LineSegment second = route.line_segments[0];
+    second.segment_id = "s2";
+    second.start_station = "Y";
+    second.end_station = "W";
+    route.line_segments.append(second);
+    const QList<RouteStationEntry> jseq = route_station_sequence(j, "R", OUT);
+    ASSERT_EQ(jseq.size(), 5);
+    DeadheadRequest r = request(0, 1, "10:00:00", "10:05:00");
+    r.start = jseq[1];
+    r.end = jseq[2];
+    EXPECT_EQ(add_deadhead(j, r).refusal, DeadheadRefusal::None);
+}
+
+TEST(TimelineTrains, CandidatesLimitOrderAndCouplingPosition) {
+    TramolaProject p = make_plan();
+    for (int i = 0; i < 60; ++i) {
+        const QString t = QStringLiteral("%1:%2:00")
+                              .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
+                              .arg(i % 60, 2, 10, QLatin1Char('0'));
+        add_train(p, QStringLiteral("N%1").arg(i), i % 7 == 0 ? "Z" : "X", t, "Y", "");
+    }
+    add_train(p, "early", "X", "09:59:00", "Y", "");
+    add_train(p, "mine", "X", "11:00:00", "Y", "", {entry("A")});
+    add_train(p, "other", "X", "11:00:00", "Y", "", {entry("B")});
+    add_train(p, "hidden", "X", "11:00:00", "Y", "");
+    train(p, "hidden").to_be_saved = false;
+
+    CandidateQuery q;
+    q.target_op_id = "A";
+    q.start_m = 600;
+    q.prev_last_station_id = QStringLiteral("Z");
+    QList<TrainCandidate> found = train_candidates(p, DIA, q);
+    ASSERT_EQ(found.size(), 50);
+    EXPECT_EQ(found[0].train_id, "N0"); // starts where the previous train ended
+    EXPECT_EQ(found[9].train_id, "N1"); // the nine Z trains come first
+    EXPECT_EQ(found[0].first_time_hhmm, "10:00");
+    EXPECT_EQ(found[0].last_time_hhmm, "--:--");
+    for (const TrainCandidate& c : found)
+        EXPECT_TRUE(c.train_id.startsWith('N')) << c.train_id.toStdString();
+
+    q.text = " N5 ";
+    EXPECT_EQ(train_candidates(p, DIA, q).size(), 11); // N5, N50..N59
+    q.text = "oth";
+    q.start_m = 660;
+    EXPECT_TRUE(train_candidates(p, DIA, q).isEmpty());
+    q.include_assigned = true;
+    found = train_candidates(p, DIA, q);
+    ASSERT_EQ(found.size(), 1);
+
+    HistoryManager history;
+    history.push_events(assign_train(p, DIA, found[0], entry("A", true), 0));
+    EXPECT_EQ(op_ids(train(p, "other")), (QStringList{"A", "B"}));
+    EXPECT_TRUE(train(p, "other").operations[0].formation_is_reversed);
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(op_ids(train(p, "other")), QStringList{"B"});
+}
+
+} // namespace
