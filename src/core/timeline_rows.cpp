@@ -1,5 +1,7 @@
 #include "timeline_rows.h"
 
+#include "clock_fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,12 +11,6 @@ namespace {
 
 const QString INBOUND = QStringLiteral("inbound");
 const QString OUTBOUND = QStringLiteral("outbound");
-
-std::optional<int> whole_number(QStringView text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 // Smallest and largest readable minutes of the train's stops.
 std::optional<std::pair<int, int>> time_range(const MasterTrain& master) {
@@ -56,19 +52,7 @@ void for_each_assigned(const TramolaProject& project, const QString& diagram_id,
 } // namespace
 
 std::optional<int> timeline_minutes(const OptString& text) {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    const QList<QStringView> parts = QStringView(*text).split(QLatin1Char(':'));
-    if (parts.size() < 2)
-        return std::nullopt;
-    const auto hours = whole_number(parts[0]);
-    const auto minutes = whole_number(parts[1]);
-    if (!hours || !minutes)
-        return std::nullopt;
-    const long long total = static_cast<long long>(*hours) * 60 + *minutes;
-    if (total > INT_MAX || total < INT_MIN)
-        return std::nullopt;
-    return static_cast<int>(total);
+    return clock_text_minutes(text);
 }
 
 QString timeline_hhmm(const QString& text) {
@@ -99,41 +83,65 @@ bool names_operation(const DiagramTrain& train, const QString& operation_id) {
         [&](const OperationAssignment& a) { return a.operation_id == operation_id; });
 }
 
+QHash<QString, QList<TimelineTrain>> operation_trains_of(const TramolaProject& project,
+                                                         const QString& diagram_id,
+                                                         const QStringList& operation_ids) {
+    QHash<QString, QList<TimelineTrain>> by_operation;
+    for (const QString& id : operation_ids)
+        by_operation.insert(id, {});
+    for (const auto& [route_id, route] : project.routes) {
+        const RouteDiagramTrains* container = route.container(diagram_id);
+        if (!container)
+            continue;
+        for (const QString* direction : {&INBOUND, &OUTBOUND}) {
+            for (const auto& [train_id, train] : container->trains(*direction)) {
+                QStringList named;
+                for (const OperationAssignment& a : train.operations)
+                    if (a.operation_id && by_operation.contains(*a.operation_id) &&
+                        !named.contains(*a.operation_id))
+                        named.append(*a.operation_id);
+                if (named.isEmpty())
+                    continue;
+                const MasterTrain* master = route.master_train(*direction, train_id);
+                const auto range = master ? time_range(*master) : std::nullopt;
+                if (!range)
+                    continue;
+                const Stop& first = master->stops.front();
+                const Stop& last = master->stops.back();
+                TimelineTrain t;
+                t.route_id = route_id;
+                t.direction = *direction;
+                t.train_id = train_id;
+                t.first_m = range->first;
+                t.last_m = range->second;
+                t.first_station = first.station_id;
+                t.last_station = last.station_id;
+                t.first_text = timeline_hhmm(
+                    first.departure_time.value_or(first.arrival_time.value_or(QString())));
+                t.last_text = timeline_hhmm(
+                    last.arrival_time.value_or(last.departure_time.value_or(QString())));
+                for (const QString& id : named)
+                    by_operation[id].append(t);
+            }
+        }
+    }
+    for (QList<TimelineTrain>& trains : by_operation) {
+        std::stable_sort(
+            trains.begin(), trains.end(),
+            [](const TimelineTrain& a, const TimelineTrain& b) { return a.first_m < b.first_m; });
+        std::optional<QString> previous_last;
+        for (TimelineTrain& t : trains) {
+            t.chain_break =
+                previous_last && !previous_last->isEmpty() && *previous_last != t.first_station;
+            previous_last = t.last_station;
+        }
+    }
+    return by_operation;
+}
+
 QList<TimelineTrain> operation_trains(const TramolaProject& project, const QString& diagram_id,
                                       const QString& operation_id) {
-    QList<TimelineTrain> trains;
-    for_each_assigned(project, diagram_id, operation_id,
-                      [&](const QString& route_id, const QString& direction,
-                          const QString& train_id, const MasterTrain& master) {
-                          const auto range = time_range(master);
-                          if (!range)
-                              return;
-                          const Stop& first = master.stops.front();
-                          const Stop& last = master.stops.back();
-                          TimelineTrain t;
-                          t.route_id = route_id;
-                          t.direction = direction;
-                          t.train_id = train_id;
-                          t.first_m = range->first;
-                          t.last_m = range->second;
-                          t.first_station = first.station_id;
-                          t.last_station = last.station_id;
-                          t.first_text = timeline_hhmm(first.departure_time.value_or(
-                              first.arrival_time.value_or(QString())));
-                          t.last_text = timeline_hhmm(
-                              last.arrival_time.value_or(last.departure_time.value_or(QString())));
-                          trains.append(t);
-                      });
-    std::stable_sort(
-        trains.begin(), trains.end(),
-        [](const TimelineTrain& a, const TimelineTrain& b) { return a.first_m < b.first_m; });
-    std::optional<QString> previous_last;
-    for (TimelineTrain& t : trains) {
-        t.chain_break =
-            previous_last && !previous_last->isEmpty() && *previous_last != t.first_station;
-        previous_last = t.last_station;
-    }
-    return trains;
+    return operation_trains_of(project, diagram_id, {operation_id}).value(operation_id);
 }
 
 QList<TimelineSpan> row_gaps(QList<TimelineSpan> elements) {
@@ -154,7 +162,7 @@ QList<TimelineSpan> row_gaps(QList<TimelineSpan> elements) {
 }
 
 TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_id,
-                         const QString& operation_id) {
+                         const QString& operation_id, const QList<TimelineTrain>* trains) {
     TimelineRow row;
     static const VehicleOperation empty;
     const VehicleOperation* op = &empty;
@@ -165,7 +173,7 @@ TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_i
     }
     row.start_m = timeline_minutes(op->start_time);
     row.end_m = timeline_minutes(op->end_time);
-    row.trains = operation_trains(project, diagram_id, operation_id);
+    row.trains = trains ? *trains : operation_trains(project, diagram_id, operation_id);
     for (int i = 0; i < op->temporary_stabling_events.size(); ++i) {
         const TemporaryStabling& s = op->temporary_stabling_events[i];
         const auto start = timeline_minutes(s.start_time);
@@ -206,6 +214,40 @@ OptString previous_last_station(const TramolaProject& project, const QString& di
             }
         });
     return station;
+}
+
+QStringList operations_touched(const EventList& events, const TramolaProject& project,
+                               const QString& diagram_id, const QStringList& shown) {
+    QStringList touched;
+    auto add = [&](const OptString& id) {
+        if (id && shown.contains(*id) && !touched.contains(*id))
+            touched.append(*id);
+    };
+    for (const auto& event : events) {
+        if (const auto* s = dynamic_cast<const BaseTemporaryStablingEvent*>(event.get())) {
+            add(s->operation_id);
+        } else if (const auto* c = dynamic_cast<const ChangeTrainOperationEvent*>(event.get())) {
+            for (const auto* list : {&c->old_operations, &c->new_operations})
+                for (const OperationAssignment& a : *list)
+                    add(a.operation_id);
+        } else if (const auto* t = dynamic_cast<const BaseEvent*>(event.get())) {
+            // Wherever the train is now, in the shown diagram of any route.
+            for (const auto& [route_id, route] : project.routes) {
+                const RouteDiagramTrains* container = route.container(diagram_id);
+                if (!container)
+                    continue;
+                for (const QString* direction : {&INBOUND, &OUTBOUND}) {
+                    const auto it = container->trains(*direction).find(t->train_id);
+                    if (it != container->trains(*direction).end())
+                        for (const OperationAssignment& a : it->second.operations)
+                            add(a.operation_id);
+                }
+            }
+            if (const auto* l = dynamic_cast<const TrainOperationListEvent*>(event.get()))
+                add(l->operation.operation_id);
+        }
+    }
+    return touched;
 }
 
 } // namespace tramola

@@ -4,8 +4,10 @@
 // widgets: the trains of an operation as spans in minutes with the stations where its
 // chain of stations breaks, its temporary stablings, and the gaps between them.
 
+#include "events.h"
 #include "project.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -70,11 +72,16 @@ bool names_operation(const DiagramTrain& train, const QString& operation_id);
 // without a master record or without a readable time are left out.
 QList<TimelineTrain> operation_trains(const TramolaProject& project, const QString& diagram_id,
                                       const QString& operation_id);
+// The same for several operations in one pass over the diagram's trains.
+QHash<QString, QList<TimelineTrain>> operation_trains_of(const TramolaProject& project,
+                                                         const QString& diagram_id,
+                                                         const QStringList& operation_ids);
 // Gaps between elements (start, end) that neither overlap nor touch.
 QList<TimelineSpan> row_gaps(QList<TimelineSpan> elements);
 // The whole row of an operation; a missing record is an empty operation.
+// `trains` (from operation_trains_of) saves the walk over the diagram's trains.
 TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_id,
-                         const QString& operation_id);
+                         const QString& operation_id, const QList<TimelineTrain>* trains = nullptr);
 
 // Rows moved by a vertical drag of `dy` px: dy / row height, halves to the even number.
 int drag_row_delta(double dy);
@@ -83,5 +90,10 @@ int drag_row_delta(double dy);
 // found among equal end times); nullopt when there is none.
 OptString previous_last_station(const TramolaProject& project, const QString& diagram_id,
                                 const QString& operation_id, double gap_start);
+
+// The shown operations whose rows the events of an undone or redone step touch, each once in
+// the order found; empty when none is (the caller then redraws the whole chart).
+QStringList operations_touched(const EventList& events, const TramolaProject& project,
+                               const QString& diagram_id, const QStringList& shown);
 
 } // namespace tramola

@@ -1,5 +1,6 @@
 #include "timeline_trains.h"
 
+#include "clock_fields.h"
 #include "timeline_rows.h"
 
 #include <algorithm>
@@ -11,20 +12,13 @@ namespace {
 const QString INBOUND = QStringLiteral("inbound");
 const QString OUTBOUND = QStringLiteral("outbound");
 
+// "--:--" for an empty text, HH:MM when the first two fields read, else the first five
+// characters as they stand.
 QString shown_hhmm(const QString& text) {
     if (text.isEmpty())
         return QStringLiteral("--:--");
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool h_ok = false;
-    bool m_ok = false;
-    if (parts.size() >= 2) {
-        const int h = parts[0].toInt(&h_ok);
-        const int m = parts[1].toInt(&m_ok);
-        if (h_ok && m_ok)
-            return QStringLiteral("%1:%2")
-                .arg(h, 2, 10, QLatin1Char('0'))
-                .arg(m, 2, 10, QLatin1Char('0'));
-    }
+    if (clock_text_minutes(text))
+        return clock_text_display(text);
     return text.left(5);
 }
 

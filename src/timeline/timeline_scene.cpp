@@ -2,11 +2,18 @@
 
 #include "core/history_manager.h"
 #include "core/records.h"
+#include "core/timeline_rows.h"
+#include "timeline/timeline_items.h"
 
 #include <QFont>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QPen>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace tramola {
 
@@ -43,7 +50,14 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     project_ = project;
     diagram_id_ = diagram_id;
     operation_group_id_ = operation_group_id;
-    clear();
+    QList<QGraphicsItem*> top_level;
+    for (QGraphicsItem* item : items())
+        if (!item->parentItem())
+            top_level.append(item);
+    _discard(top_level);
+    row_items.clear();
+    selected_items.clear();
+    drag_controller.reset();
     if (!project_ || !is_set(diagram_id_) || !is_set(operation_group_id_)) {
         setSceneRect(0, 0, timeline_width(), 0);
         return;
@@ -54,8 +68,11 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     if (rows == 0)
         return;
     _draw_grid_lines(rows);
+    // One walk over the diagram's trains for all rows.
+    rows_trains_ = operation_trains_of(*project_, *diagram_id_, op_ids);
     for (int row = 0; row < rows; ++row)
         _draw_operation_row(op_ids.at(row), row);
+    rows_trains_.reset();
 }
 
 void TimelineScene::refresh() {
@@ -81,8 +98,47 @@ void TimelineScene::set_history_manager(HistoryManager* history_manager) {
     connect(history_manager, &HistoryManager::redone, this, &TimelineScene::_on_history_changed);
 }
 
-void TimelineScene::_on_history_changed(const EventList&) {
-    refresh();
+void TimelineScene::_on_history_changed(const EventList& events) {
+    if (!project_ || !is_set(diagram_id_) || !is_set(operation_group_id_))
+        return;
+    const QStringList touched =
+        operations_touched(events, *project_, *diagram_id_, shown_operation_ids());
+    if (touched.isEmpty()) {
+        refresh();
+        return;
+    }
+    for (const QString& op_id : touched)
+        _redraw_operation_row(op_id);
+}
+
+void TimelineScene::_redraw_operation_row(const QString& op_id) {
+    if (!project_ || !is_set(diagram_id_) || !is_set(operation_group_id_))
+        return;
+    const qsizetype row = shown_operation_ids().indexOf(op_id);
+    if (row < 0)
+        return;
+    const QList<QGraphicsItem*> old = row_items.take(op_id);
+    selected_items.erase(std::remove_if(selected_items.begin(), selected_items.end(),
+                                        [&](TimelineRectItem* item) {
+                                            return old.contains(static_cast<QGraphicsItem*>(item));
+                                        }),
+                         selected_items.end());
+    drag_controller.reset();
+    _discard(old);
+    _draw_operation_row(op_id, int(row));
+}
+
+void TimelineScene::_discard(const QList<QGraphicsItem*>& items) {
+    if (items.isEmpty())
+        return;
+    for (QGraphicsItem* item : items)
+        if (item->scene() == this && !item->parentItem())
+            removeItem(item);
+    QTimer::singleShot(0, [items] {
+        for (QGraphicsItem* item : items)
+            if (!item->parentItem())
+                delete item;
+    });
 }
 
 void TimelineScene::_draw_grid_lines(int rows) {
@@ -96,8 +152,6 @@ void TimelineScene::_draw_grid_lines(int rows) {
     for (int i = 1; i < rows; ++i)
         addLine(0, i * ROW_HEIGHT, timeline_width(), i * ROW_HEIGHT, row_pen)->setZValue(0);
 }
-
-void TimelineScene::_draw_operation_row(const QString&, int) {}
 
 TimelineHeaderScene::TimelineHeaderScene(QObject* parent, double scale_x)
     : QGraphicsScene(parent), scale_x_(scale_x) {
@@ -131,6 +185,150 @@ void TimelineHeaderScene::update_header(int right_margin) {
         label->setZValue(1);
     }
     addLine(0, HEADER_HEIGHT - 1, width, HEADER_HEIGHT - 1, pen)->setZValue(2);
+}
+
+} // namespace tramola
+
+namespace tramola {
+
+namespace {
+
+QColor checked_color(const QString& text, const QColor& fallback) {
+    static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    return rgb.match(text).hasMatch() ? QColor(text) : fallback;
+}
+
+// The operation's number, looked up in the shown diagram first (duplicated diagrams share
+// operation identifiers), then in every diagram, a later one overriding.
+QString operation_number(const TramolaProject& project, const QString& shown_diagram,
+                         const QString& op_id) {
+    auto number_in = [&](const Diagram& d) -> std::optional<QString> {
+        const auto it = d.operations.find(op_id);
+        if (it == d.operations.end())
+            return std::nullopt;
+        return it->second.operation_number.isEmpty() ? op_id : it->second.operation_number;
+    };
+    if (const Diagram* shown = project.diagram(shown_diagram))
+        if (auto n = number_in(*shown))
+            return *n;
+    QString number = op_id;
+    for (const auto& [id, d] : project.diagrams)
+        if (auto n = number_in(d))
+            number = *n;
+    return number;
+}
+
+QFont pixel_font(int px) {
+    QFont font;
+    font.setPixelSize(px);
+    return font;
+}
+
+} // namespace
+
+void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
+    const Diagram* diagram = project_->diagram(*diagram_id_);
+    const VehicleOperation* op = nullptr;
+    if (diagram) {
+        const auto it = diagram->operations.find(op_id);
+        if (it != diagram->operations.end())
+            op = &it->second;
+    }
+    const double y_base = row_idx * ROW_HEIGHT;
+    const double bar_y = y_base + BAR_TOP_OFFSET;
+    const QList<TimelineTrain>* trains = nullptr;
+    if (rows_trains_) {
+        const auto it = rows_trains_->constFind(op_id);
+        if (it != rows_trains_->constEnd())
+            trains = &it.value();
+    }
+    const TimelineRow row = timeline_row(*project_, *diagram_id_, op_id, trains);
+    QList<QGraphicsItem*>& made = row_items[op_id];
+
+    const QFont mark_font = pixel_font(16);
+    if (row.start_m) {
+        auto* mark = addSimpleText(QStringLiteral("○"), mark_font);
+        mark->setBrush(Qt::black);
+        mark->setPos(*row.start_m * scale_x_ - mark->boundingRect().width(),
+                     y_base + LABEL_TOP_OFFSET);
+        mark->setZValue(2);
+        made.append(mark);
+    }
+    if (row.end_m) {
+        auto* mark = addSimpleText(QStringLiteral("△"), mark_font);
+        mark->setBrush(Qt::black);
+        mark->setPos(*row.end_m * scale_x_, y_base + LABEL_TOP_OFFSET);
+        mark->setZValue(2);
+        made.append(mark);
+    }
+
+    const QFont label_font = pixel_font(14);
+    for (const TimelineTrain& t : row.trains) {
+        const Route* route = project_->route(t.route_id);
+        const MasterTrain* master = route ? route->master_train(t.direction, t.train_id) : nullptr;
+        const DiagramTrain* record =
+            route ? route->diagram_train(*diagram_id_, t.direction, t.train_id) : nullptr;
+        if (!master || !record)
+            continue;
+        const TrainType* type =
+            master->train_type_id ? project_->train_type(*master->train_type_id) : nullptr;
+        const QColor color = checked_color(type ? type->main_color : QString(), QColor("#333333"));
+        const QRectF rect(t.first_m * scale_x_, bar_y,
+                          std::max(1.0, (t.last_m - t.first_m) * scale_x_), BAR_HEIGHT);
+        auto* bar = new TrainTimelineItem(rect, op_id, this, t, color, master->train_number);
+        addItem(bar);
+        made.append(bar);
+
+        QStringList numbers;
+        for (const OperationAssignment& a : record->operations) {
+            if (!a.operation_id || a.operation_id->isEmpty())
+                continue;
+            const QString n =
+                operation_number(*project_, *diagram_id_, *a.operation_id).toHtmlEscaped();
+            numbers.append(*a.operation_id == op_id ? QStringLiteral("<b>%1</b>").arg(n) : n);
+        }
+        const QString first_initial = station_initial(*project_, t.first_station);
+        const QString type_text = type ? type->train_type_short_name : QString();
+        bar->setToolTip((type_text + QLatin1Char(' ') + master->train_number).toHtmlEscaped() +
+                        QStringLiteral("<br>") + numbers.join(QLatin1Char('+')) +
+                        QStringLiteral("<br>") +
+                        QStringLiteral("%1 %2 → %3 %4")
+                            .arg(first_initial, t.first_text, t.last_text,
+                                 station_initial(*project_, t.last_station))
+                            .toHtmlEscaped());
+        if (!first_initial.isEmpty()) {
+            auto* label = addSimpleText(first_initial, label_font);
+            label->setBrush(t.chain_break ? QColor(0xff, 0, 0) : QColor(Qt::black));
+            label->setPos(rect.x() - label->boundingRect().width() / 2, bar_y + BAR_HEIGHT);
+            label->setZValue(2);
+            bar->station_text_item = label;
+            made.append(label);
+        }
+    }
+
+    const QFont box_font = pixel_font(12);
+    for (const TimelineStabling& s : row.stablings) {
+        const TemporaryStabling& record = op->temporary_stabling_events[s.index];
+        const QRectF rect(s.start_m * scale_x_, bar_y,
+                          std::max(1.0, (s.end_m - s.start_m) * scale_x_), BAR_HEIGHT);
+        auto* box =
+            new TemporaryStablingItem(rect, op_id, this, s.index, record, s.start_m, s.end_m);
+        addItem(box);
+        made.append(box);
+    }
+
+    for (const TimelineSpan& gap : row.gaps) {
+        const QRectF rect(gap.start * scale_x_, bar_y,
+                          std::max(1.0, (gap.end - gap.start) * scale_x_), BAR_HEIGHT);
+        auto* item = new BlankSpaceItem(rect, gap.start, gap.end, op_id, op != nullptr, this);
+        addItem(item);
+        made.append(item);
+    }
+}
+
+QWidget* TimelineScene::window_widget() const {
+    const QList<QGraphicsView*> shown = views();
+    return shown.isEmpty() ? nullptr : shown.first()->window();
 }
 
 } // namespace tramola

@@ -7,11 +7,40 @@
 #include "core/events.h"
 #include "core/history_manager.h"
 #include "core/project.h"
+#include "core/timeline_edits.h"
+#include "core/timeline_rows.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPointer>
 
+#include <optional>
+
+class QGraphicsSceneMouseEvent;
+
 namespace tramola {
+
+class ProjectWindow;
+class TimelineRectItem;
+class TimelineScene;
+
+// Moves the selection by dragging it up or down; horizontal movement is not followed.
+class TimelineDragController {
+public:
+    explicit TimelineDragController(TimelineScene* scene) : scene(scene) {}
+    void handle_mouse_press(TimelineRectItem* item, QGraphicsSceneMouseEvent* event);
+    void handle_mouse_move(QGraphicsSceneMouseEvent* event);
+    void handle_mouse_release(QGraphicsSceneMouseEvent* event);
+    // Forgets everything (the items are gone after a redraw).
+    void reset();
+
+    TimelineScene* scene;
+    bool is_dragging = false;
+    std::optional<QPointF> mouse_press_pos;
+    QList<TimelineRectItem*> dragged_items;
+    QHash<QGraphicsItem*, QPointF> initial_positions;
+    double current_dy = 0.0;
+};
 
 class TimelineScene : public QGraphicsScene {
     Q_OBJECT
@@ -46,20 +75,51 @@ public:
     // The operations shown, one row each, in the group's order.
     QStringList shown_operation_ids() const;
 
+    // Items drawn for each operation's row, and the selected bars in selection order.
+    QHash<QString, QList<QGraphicsItem*>> row_items;
+    QList<TimelineRectItem*> selected_items;
+    TimelineDragController drag_controller{this};
+
+    void clear_timeline_selection();
+    // The row's bars and boxes by (start, end), trains before stablings on equal keys.
+    QList<TimelineRectItem*> get_row_rect_items(const QString& op_id) const;
+    void handle_item_mouse_press(TimelineRectItem* item, QGraphicsSceneMouseEvent* event);
+    void handle_rubber_band_selection(const QList<QGraphicsItem*>& items);
+    void delete_selected_items();
+    void move_selected_items(int row_delta);
+
+    // Edits started from the items' menus.
+    void exclude_train(const TimelinePiece& train);
+    void edit_stabling(const QString& op_id, int index, const TemporaryStabling& shown);
+    void delete_stabling(const TimelinePiece& stabling);
+    void add_stabling_in_gap(const QString& op_id, double start_m, double end_m);
+    void add_train_in_gap(const QString& op_id, double start_m);
+    void add_deadhead_in_gap(const QString& op_id, double start_m, double end_m);
+
+    // The window of the scene's first view: parent of every box, and where edits are marked.
+    QWidget* window_widget() const;
+    // Redraws one row in place; the hour and row lines stay.
+    void _redraw_operation_row(const QString& op_id);
+
 protected:
-    // Draws the row of one operation with its top at row_idx * ROW_HEIGHT. The row's items
-    // (depot marks, train bars, stablings, gaps) are not drawn yet.
+    // Draws the row of one operation with its top at row_idx * ROW_HEIGHT.
     virtual void _draw_operation_row(const QString& op_id, int row_idx);
 
 private:
     void _on_history_changed(const EventList& events);
     void _draw_grid_lines(int rows);
+    // Removes items from the scene now and deletes them once control is back in the event
+    // loop: redraws run inside the handlers of the items they remove.
+    void _discard(const QList<QGraphicsItem*>& items);
+    void _finish_edit(EventList events, bool rebuild_grid);
+    bool _refuse_mixed_selection();
 
     TramolaProject* project_ = nullptr;
     OptString diagram_id_;
     OptString operation_group_id_;
     QPointer<HistoryManager> history_manager_;
     double scale_x_;
+    std::optional<QHash<QString, QList<TimelineTrain>>> rows_trains_; // during a full redraw
 };
 
 // The hour ruler: 40 px high, as wide as the chart plus a right margin that lets it scroll as

@@ -1,5 +1,9 @@
 #include "timeline/timeline_view.h"
 
+#include "timeline/timeline_items.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tramola {
@@ -24,6 +28,43 @@ TimelineView::TimelineView(QWidget* parent)
     setup_view(this, scene_, Qt::white);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDragMode(QGraphicsView::RubberBandDrag);
+}
+
+void TimelineView::mousePressEvent(QMouseEvent* event) {
+    QGraphicsItem* item = itemAt(event->pos());
+    if (item && !dynamic_cast<TimelineRectItem*>(item) && item->parentItem() &&
+        dynamic_cast<TimelineRectItem*>(item->parentItem()))
+        item = item->parentItem(); // the bar's number or the box's location
+    if (dynamic_cast<TimelineRectItem*>(item)) {
+        _is_rubber_banding = false;
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        scene_->clear_timeline_selection();
+    _rubber_band_origin = event->pos();
+    _is_rubber_banding = true;
+    QGraphicsView::mousePressEvent(event);
+}
+
+void TimelineView::mouseReleaseEvent(QMouseEvent* event) {
+    QGraphicsView::mouseReleaseEvent(event);
+    if (!_is_rubber_banding || !_rubber_band_origin)
+        return;
+    _is_rubber_banding = false;
+    const QRect band = QRect(*_rubber_band_origin, event->pos()).normalized();
+    _rubber_band_origin.reset();
+    if (band.width() > 3 && band.height() > 3)
+        scene_->handle_rubber_band_selection(scene_->items(mapToScene(band)));
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        scene_->delete_selected_items();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 TimelineHeaderView::TimelineHeaderView(QWidget* parent)

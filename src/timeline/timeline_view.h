@@ -20,8 +20,17 @@ public:
         scene_->update_timeline(project, diagram_id, operation_group_id);
     }
 
+protected:
+    // A press on a bar (or its text) goes to the bar; elsewhere it starts a rubber band that
+    // replaces the selection. Delete excludes the selection.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TimelineScene* scene_;
+    bool _is_rubber_banding = false;
+    std::optional<QPoint> _rubber_band_origin;
 };
 
 // The hour ruler above the chart; it has no scroll bars and follows the chart's.

@@ -298,6 +298,21 @@ TEST(TimelineEdits, DeletingRestoresEveryEntryOnUndo) {
     EXPECT_EQ(places(p, "A"), (QStringList{"s1@10:00", "s2@12:00"}));
 }
 
+TEST(TimelineEdits, UndoTouchesOnlyTheRowsOfItsEvents) {
+    TramolaProject p = make_plan();
+    add_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
+    add_train(p, "t2", "X", "09:00:00", "Y", "10:00:00", {entry("B"), entry("C")});
+    const QStringList shown = {"A", "B"};
+    const EventList swap = move_pieces(p, DIA, "A", "B", {row_pieces(p, DIA, "A")[0]}, {});
+    EXPECT_EQ(operations_touched(swap, p, DIA, shown), (QStringList{"A", "B"}));
+    const EventList added = add_stabling(p, DIA, "B", stabling("s", "11:00:00", "12:00:00"));
+    EXPECT_EQ(operations_touched(added, p, DIA, shown), QStringList{"B"});
+    // A removed entry names its operation even though the train no longer does.
+    const EventList excluded = exclude_train(p, DIA, row_pieces(p, DIA, "B")[1]);
+    EXPECT_EQ(operations_touched(excluded, p, DIA, {"A", "B", "C"}), (QStringList{"C", "B"}));
+    EXPECT_TRUE(operations_touched(excluded, p, DIA, {"A"}).isEmpty());
+}
+
 TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
     TramolaProject p = make_plan();
     add_train(p, "saved", "X", "06:00:00", "Y", "06:30:00");

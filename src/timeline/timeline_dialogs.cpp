@@ -1,0 +1,467 @@
+#include "timeline/timeline_dialogs.h"
+
+#include "common/html_delegate.h"
+#include "common/project_window.h"
+#include "common/prompts.h"
+#include "core/clock_fields.h"
+#include "core/timeline_rows.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tramola {
+
+namespace {
+
+QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton** ok_out) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    *ok_out = ok;
+    return row;
+}
+
+ClockBoxes clock_row(QWidget* parent, QHBoxLayout* row) {
+    ClockBoxes boxes{new QSpinBox(parent), new RolloverMinuteSpinBox(parent)};
+    boxes.hour->setRange(0, 99);
+    row->addWidget(boxes.hour);
+    row->addWidget(new QLabel(QStringLiteral("時"), parent));
+    row->addWidget(boxes.minute);
+    row->addWidget(new QLabel(QStringLiteral("分"), parent));
+    QObject::connect(boxes.minute, &QSpinBox::valueChanged, parent, [boxes](int value) {
+        if (value == 60) {
+            const QSignalBlocker block(boxes.minute);
+            boxes.minute->setValue(0);
+            boxes.hour->setValue(boxes.hour->value() + 1);
+        } else if (value == -1) {
+            const QSignalBlocker block(boxes.minute);
+            boxes.minute->setValue(59);
+            if (boxes.hour->value() > 0)
+                boxes.hour->setValue(boxes.hour->value() - 1);
+        }
+    });
+    return boxes;
+}
+
+void read_clock(ClockBoxes& boxes, const OptString& text) {
+    const ClockFields f = parse_clock_fields(text);
+    if (f.hour < 0 || f.minute < 0)
+        boxes.set(0, 0);
+    else
+        boxes.set(f.hour, f.minute);
+}
+
+void mark_modified(QWidget* parent) {
+    QWidget* top = parent ? parent->window() : nullptr;
+    if (ProjectWindow* window = as_project_window(top ? top : parent))
+        window->set_modified(true);
+}
+
+QString html_color(const QString& text, const char* fallback) {
+    static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    return rgb.match(text).hasMatch() ? text : QString::fromLatin1(fallback);
+}
+
+} // namespace
+
+RolloverMinuteSpinBox::RolloverMinuteSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(-1, 60);
+}
+
+QString RolloverMinuteSpinBox::textFromValue(int value) const {
+    if (value < 0)
+        return QStringLiteral("59");
+    if (value > 59)
+        return QStringLiteral("00");
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+void ClockBoxes::set(int h, int m) {
+    const QSignalBlocker block(minute);
+    hour->setValue(h);
+    minute->setValue(m);
+}
+
+QString ClockBoxes::text() const {
+    int m = minute->value();
+    m = m < 0 ? 59 : (m > 59 ? 0 : m);
+    return QStringLiteral("%1:%2:00")
+        .arg(hour->value(), 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TemporaryStablingDialog::TemporaryStablingDialog(QWidget* parent,
+                                                 const std::optional<TemporaryStabling>& data,
+                                                 const OptString& default_start_time,
+                                                 const OptString& default_end_time)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("一時入庫の設定"));
+    resize(400, 400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->addWidget(new QLabel(QStringLiteral("入庫場所名:"), this));
+    location_edit = new QLineEdit(this);
+    layout->addWidget(location_edit);
+    layout->addWidget(new QLabel(QStringLiteral("入庫時刻:"), this));
+    auto* start_row = new QHBoxLayout;
+    start = clock_row(this, start_row);
+    start_row->addStretch();
+    layout->addLayout(start_row);
+    layout->addWidget(new QLabel(QStringLiteral("出庫時刻:"), this));
+    auto* end_row = new QHBoxLayout;
+    end = clock_row(this, end_row);
+    end_row->addStretch();
+    layout->addLayout(end_row);
+    can_change_check = new QCheckBox(QStringLiteral("編成の差し替えが可能"), this);
+    layout->addWidget(can_change_check);
+    layout->addWidget(new QLabel(QStringLiteral("備考:"), this));
+    note_edit = new QPlainTextEdit(this);
+    layout->addWidget(note_edit);
+    layout->addStretch();
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, &ok));
+    connect(ok, &QPushButton::clicked, this, [this] {
+        mark_modified(parentWidget());
+        accept();
+    });
+
+    if (data) {
+        location_edit->setText(data->stabled_location);
+        read_clock(start, data->start_time);
+        read_clock(end, data->end_time);
+        can_change_check->setChecked(data->formations_can_changed);
+        note_edit->setPlainText(data->note);
+    } else {
+        read_clock(start, default_start_time);
+        read_clock(end, default_end_time);
+    }
+}
+
+TemporaryStabling TemporaryStablingDialog::get_data() const {
+    TemporaryStabling s;
+    s.stabled_location = location_edit->text();
+    s.start_time = start.text();
+    s.end_time = end.text();
+    s.formations_can_changed = can_change_check->isChecked();
+    s.note = note_edit->toPlainText();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+
+AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, QString diagram_id,
+                                     QString operation_id, double default_start_m,
+                                     double default_end_m, HistoryManager* history_manager)
+    : QDialog(parent), project_(project), diagram_id_(std::move(diagram_id)),
+      operation_id_(std::move(operation_id)), history_manager_(history_manager) {
+    setWindowTitle(QStringLiteral("回送の追加"));
+    resize(400, 500);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->addWidget(new QLabel(QStringLiteral("列車番号:"), this));
+    number_edit = new QLineEdit(this);
+    layout->addWidget(number_edit);
+    layout->addWidget(new QLabel(QStringLiteral("種別:"), this));
+    type_combo = new QComboBox(this);
+    layout->addWidget(type_combo);
+    layout->addWidget(new QLabel(QStringLiteral("登録先運行系統:"), this));
+    route_combo = new QComboBox(this);
+    layout->addWidget(route_combo);
+    auto* radios = new QHBoxLayout;
+    outbound_radio = new QRadioButton(QStringLiteral("下り"), this);
+    inbound_radio = new QRadioButton(QStringLiteral("上り"), this);
+    outbound_radio->setChecked(true);
+    radios->addWidget(outbound_radio);
+    radios->addWidget(inbound_radio);
+    radios->addStretch();
+    layout->addLayout(radios);
+    auto station_group = [&](const QString& title, QComboBox** combo, ClockBoxes* clock) {
+        auto* box = new QGroupBox(title, this);
+        auto* v = new QVBoxLayout(box);
+        auto* station_row = new QHBoxLayout;
+        station_row->addWidget(new QLabel(QStringLiteral("駅:"), box));
+        *combo = new QComboBox(box);
+        station_row->addWidget(*combo, 1);
+        v->addLayout(station_row);
+        auto* time_row = new QHBoxLayout;
+        time_row->addWidget(new QLabel(QStringLiteral("時刻:"), box));
+        *clock = clock_row(box, time_row);
+        time_row->addStretch();
+        v->addLayout(time_row);
+        layout->addWidget(box);
+    };
+    station_group(QStringLiteral("始発"), &start_station_combo, &start);
+    station_group(QStringLiteral("終着"), &end_station_combo, &end);
+    reversed_check = new QCheckBox(QStringLiteral("方反"), this);
+    layout->addWidget(reversed_check);
+    layout->addStretch();
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, &ok));
+    connect(ok, &QPushButton::clicked, this, &AddDeadheadDialog::try_accept);
+
+    if (project_) {
+        int deadhead = -1;
+        for (const QString& id : project_->train_types_order) {
+            const TrainType* type = project_->train_type(id);
+            const QString name = type ? type->train_type_name : id;
+            if (type && type->train_type_name == QStringLiteral("回送"))
+                deadhead = type_combo->count();
+            type_combo->addItem(name, id);
+        }
+        type_combo->setCurrentIndex(deadhead >= 0 ? deadhead : 0);
+        for (const QString& id : project_->routes_order) {
+            const Route* route = project_->route(id);
+            route_combo->addItem(route ? route->route_name : id, id);
+        }
+    }
+    const int s = static_cast<int>(std::floor(default_start_m));
+    start.set(s / 60, s % 60);
+    if (default_end_m != 0) {
+        const int e = static_cast<int>(std::floor(default_end_m));
+        end.set(e / 60, e % 60);
+    } else {
+        end.set(s / 60, s % 60);
+    }
+    fill_stations();
+    connect(route_combo, &QComboBox::currentIndexChanged, this, &AddDeadheadDialog::fill_stations);
+    connect(outbound_radio, &QRadioButton::toggled, this, &AddDeadheadDialog::fill_stations);
+}
+
+QString AddDeadheadDialog::direction() const {
+    return inbound_radio->isChecked() ? QStringLiteral("inbound") : QStringLiteral("outbound");
+}
+
+void AddDeadheadDialog::fill_stations() {
+    entries_ = project_ ? route_station_sequence(*project_, route_combo->currentData().toString(),
+                                                 direction())
+                        : QList<RouteStationEntry>();
+    for (QComboBox* combo : {start_station_combo, end_station_combo}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        for (int i = 0; i < entries_.size(); ++i)
+            combo->addItem(entries_[i].display_name, i);
+    }
+    start_station_combo->setCurrentIndex(entries_.isEmpty() ? -1 : 0);
+    end_station_combo->setCurrentIndex(int(entries_.size()) - 1);
+}
+
+void AddDeadheadDialog::try_accept() {
+    const int from = start_station_combo->currentIndex();
+    const int to = end_station_combo->currentIndex();
+    if (!project_ || from < 0 || to < 0 || from >= entries_.size() || to >= entries_.size())
+        return;
+    DeadheadRequest request;
+    request.diagram_id = diagram_id_;
+    request.operation_id = operation_id_;
+    request.route_id = route_combo->currentData().toString();
+    request.direction = direction();
+    request.start = entries_[from];
+    request.end = entries_[to];
+    request.start_time = start.text();
+    request.end_time = end.text();
+    request.train_number = number_edit->text();
+    if (type_combo->count() > 0)
+        request.train_type_id = type_combo->currentData().toString();
+    request.formation_is_reversed = reversed_check->isChecked();
+    DeadheadResult result = add_deadhead(*project_, request);
+    switch (result.refusal) {
+    case DeadheadRefusal::StationOrder:
+        prompts().warning(
+            this, QStringLiteral("エラー"),
+            QStringLiteral("始発駅と終着駅の位置関係が%1の並び順に一致しません")
+                .arg(inbound_radio->isChecked() ? QStringLiteral("上り") : QStringLiteral("下り")));
+        return;
+    case DeadheadRefusal::NoRoute:
+        return;
+    case DeadheadRefusal::TimeOrder:
+        prompts().warning(this, QStringLiteral("エラー"),
+                          QStringLiteral("始発時刻と終着時刻が矛盾しています"));
+        return;
+    case DeadheadRefusal::None:
+        break;
+    }
+    if (history_manager_)
+        history_manager_->push_events(std::move(result.events));
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------
+
+SelectCouplingPositionDialog::SelectCouplingPositionDialog(
+    QWidget* parent, const TramolaProject* project, const QString& diagram_id,
+    const QList<OperationAssignment>& operations_list)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("連結位置の選択"));
+    setFixedSize(200, 400);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(5);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(8);
+    auto* hint =
+        new QLabel(QStringLiteral("追加する運用が連結される位置を選択してください"), content);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto* front = new QLabel(QStringLiteral("▲ 編成の前位側"), content);
+    front->setStyleSheet(QStringLiteral("font-weight: bold; color: #555555;"));
+    layout->addWidget(front);
+    auto add_button = [&](int position) {
+        auto* button = new QPushButton(QStringLiteral("ここに追加"), content);
+        connect(button, &QPushButton::clicked, this, [this, position] {
+            selected_ = position;
+            accept();
+        });
+        layout->addWidget(button);
+    };
+    add_button(0);
+    const Diagram* diagram = project ? project->diagram(diagram_id) : nullptr;
+    for (int i = 0; i < operations_list.size(); ++i) {
+        const QString id = operations_list[i].operation_id.value_or(QString());
+        QString number = id;
+        QString cars = QStringLiteral("?両");
+        if (diagram) {
+            const auto it = diagram->operations.find(id);
+            if (it != diagram->operations.end()) {
+                if (!it->second.operation_number.isEmpty())
+                    number = it->second.operation_number;
+                cars = QString::number(it->second.car_count) + QStringLiteral("両");
+            }
+        }
+        auto* label = new QLabel(QStringLiteral("%1 (%2)").arg(number, cars), content);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        add_button(i + 1);
+    }
+    layout->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+}
+
+// ---------------------------------------------------------------------------------------
+
+AddTrainToOperationDialog::AddTrainToOperationDialog(QWidget* parent, TramolaProject* project,
+                                                     QString diagram_id, QString target_op_id,
+                                                     double start_m, OptString prev_last_station_id,
+                                                     HistoryManager* history_manager)
+    : QDialog(parent), project_(project), diagram_id_(std::move(diagram_id)),
+      target_op_id_(std::move(target_op_id)), start_m_(start_m),
+      prev_last_station_id_(std::move(prev_last_station_id)), history_manager_(history_manager) {
+    setWindowTitle(QStringLiteral("列車の登録"));
+    setFixedSize(300, 400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    search_edit = new QLineEdit(this);
+    search_edit->setPlaceholderText(QStringLiteral("列車番号で絞り込み"));
+    layout->addWidget(search_edit);
+    candidate_list = new QListWidget(this);
+    candidate_list->setItemDelegate(new HtmlDelegate(candidate_list));
+    layout->addWidget(candidate_list);
+    show_assigned_check =
+        new QCheckBox(QStringLiteral("既に運用を割り当て済みの列車も表示する"), this);
+    layout->addWidget(show_assigned_check);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    reversed_check = new QCheckBox(QStringLiteral("方反"), this);
+    layout->addWidget(reversed_check);
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, &ok));
+    connect(ok, &QPushButton::clicked, this, &AddTrainToOperationDialog::try_accept);
+    connect(candidate_list, &QListWidget::itemDoubleClicked, this,
+            &AddTrainToOperationDialog::try_accept);
+    connect(search_edit, &QLineEdit::textChanged, this,
+            &AddTrainToOperationDialog::fill_candidates);
+    connect(show_assigned_check, &QCheckBox::toggled, this,
+            &AddTrainToOperationDialog::fill_candidates);
+    fill_candidates();
+}
+
+void AddTrainToOperationDialog::fill_candidates() {
+    candidate_list->clear();
+    candidates_.clear();
+    if (!project_ || diagram_id_.isEmpty())
+        return;
+    CandidateQuery query;
+    query.target_op_id = target_op_id_;
+    query.start_m = start_m_;
+    query.prev_last_station_id = prev_last_station_id_;
+    query.include_assigned = show_assigned_check->isChecked();
+    query.text = search_edit->text();
+    candidates_ = train_candidates(*project_, diagram_id_, query);
+    for (int i = 0; i < candidates_.size(); ++i) {
+        const TrainCandidate& c = candidates_[i];
+        const TrainType* type = c.train_type_id ? project_->train_type(*c.train_type_id) : nullptr;
+        const QString color = html_color(type ? type->main_color : QString(), "#333333");
+        const QString text =
+            QStringLiteral(
+                "<b style='color:%1'>%2</b> <span style='color:#888888'>%3%4 - %5%6</span>")
+                .arg(color, c.train_number.toHtmlEscaped(),
+                     station_initial(*project_, c.first_station_id).toHtmlEscaped(),
+                     c.first_time_hhmm.toHtmlEscaped(), c.last_time_hhmm.toHtmlEscaped(),
+                     station_initial(*project_, c.last_station_id).toHtmlEscaped());
+        auto* item = new QListWidgetItem(text, candidate_list);
+        item->setData(Qt::UserRole, i);
+    }
+    if (candidate_list->count() > 0)
+        candidate_list->setCurrentRow(0);
+}
+
+void AddTrainToOperationDialog::try_accept() {
+    QListWidgetItem* current = candidate_list->currentItem();
+    if (!current || !project_)
+        return;
+    const TrainCandidate& c = candidates_[current->data(Qt::UserRole).toInt()];
+    const Route* route = project_->route(c.route_id);
+    const DiagramTrain* train =
+        route ? route->diagram_train(diagram_id_, c.direction, c.train_id) : nullptr;
+    if (!train)
+        return;
+    OperationAssignment entry;
+    entry.operation_id = target_op_id_;
+    entry.formation_is_reversed = reversed_check->isChecked();
+    int position = 0;
+    if (!train->operations.isEmpty()) {
+        SelectCouplingPositionDialog ask(this, project_, diagram_id_, train->operations);
+        if (ask.exec() != QDialog::Accepted || !ask.get_selected_index())
+            return;
+        position = *ask.get_selected_index();
+    }
+    EventList events = assign_train(*project_, diagram_id_, c, entry, position);
+    if (history_manager_)
+        history_manager_->push_events(std::move(events));
+    accept();
+}
+
+} // namespace tramola
