@@ -14,18 +14,16 @@
 class QAbstractItemModel;
 class QAbstractItemView;
 class QAction;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QModelIndex;
-class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
 namespace tramola {
 
 class DiagramPage;
+class SearchBar;
+class Sidebar;
 class OperationsPage;
 class TimetableModel;
 class TimetableView;
@@ -60,36 +58,21 @@ public:
     HistoryManager* history_manager = nullptr;
     AppSettings app_settings;
 
-    // Frame
-    QListWidget* route_list_widget = nullptr;
-    QListWidget* diagram_list_widget = nullptr;
-    QStackedWidget* right_stack = nullptr; // RightPage
-    QWidget* timetable_page = nullptr;
-    QWidget* placeholder_page = nullptr;
-    QTabBar* direction_tab_bar = nullptr;
-    QStackedWidget* timetable_content_stack = nullptr; // ContentPage
-    QWidget* grid_page = nullptr;
-    QWidget* graph_page = nullptr;
-    OperationsPage* operations_page = nullptr;
-    DiagramPage* diagram_page = nullptr;
-    TimetableModel* timetable_model = nullptr;
-    TimetableView* timetable_view = nullptr;
-
-    // Menus
-    QAction* undo_action = nullptr;
-    QAction* redo_action = nullptr;
-    QAction* auto_fill_action = nullptr;
-    QAction* adjust_later_action = nullptr;
-    QMenu* recent_files_menu = nullptr;
-
-    // The bar above the grid
-    QWidget* timetable_search_bar = nullptr;
-    QPushButton* btn_undo = nullptr;
-    QPushButton* btn_redo = nullptr;
-    QLineEdit* train_search_edit = nullptr;
-    QLabel* train_search_label = nullptr;
-    QPushButton* btn_search_prev = nullptr;
-    QPushButton* btn_search_next = nullptr;
+    // The window's parts, for the tests and the editors that drive it.
+    Sidebar* sidebar() const { return sidebar_; }
+    SearchBar* search_bar() const { return search_bar_; }
+    QStackedWidget* right_stack() const { return right_stack_; } // RightPage
+    QTabBar* direction_tab_bar() const { return direction_tab_bar_; }
+    QStackedWidget* timetable_content_stack() const { return timetable_content_stack_; }
+    OperationsPage* operations_page() const { return operations_page_; }
+    DiagramPage* diagram_page() const { return diagram_page_; }
+    TimetableModel* timetable_model() const { return timetable_model_; }
+    TimetableView* timetable_view() const { return timetable_view_; }
+    QAction* undo_action() const { return undo_action_; }
+    QAction* redo_action() const { return redo_action_; }
+    QAction* auto_fill_action() const { return auto_fill_action_; }
+    QAction* adjust_later_action() const { return adjust_later_action_; }
+    QMenu* recent_files_menu() const { return recent_files_menu_; }
 
     // ProjectWindow
     TramolaProject& window_project() override { return project; }
@@ -161,9 +144,9 @@ protected:
 
 private:
     void _init_menu_bar();
-    QWidget* _build_sidebar();
+    Sidebar* _build_sidebar();
     QWidget* _build_timetable_page();
-    QWidget* _build_search_bar();
+    SearchBar* _build_search_bar();
     QWidget* _build_placeholder_page();
 
     // The pages that the grid, the train graph and the operations page fill in.
@@ -198,6 +181,24 @@ private:
     void _select_first_entries();
     void _store_window_settings();
     void _start_new_instance(const QStringList& arguments);
+
+    // Frame
+    Sidebar* sidebar_ = nullptr;
+    QStackedWidget* right_stack_ = nullptr;
+    QTabBar* direction_tab_bar_ = nullptr;
+    QStackedWidget* timetable_content_stack_ = nullptr; // ContentPage
+    OperationsPage* operations_page_ = nullptr;
+    DiagramPage* diagram_page_ = nullptr;
+    TimetableModel* timetable_model_ = nullptr;
+    TimetableView* timetable_view_ = nullptr;
+    SearchBar* search_bar_ = nullptr;
+
+    // Menus
+    QAction* undo_action_ = nullptr;
+    QAction* redo_action_ = nullptr;
+    QAction* auto_fill_action_ = nullptr;
+    QAction* adjust_later_action_ = nullptr;
+    QMenu* recent_files_menu_ = nullptr;
 
     QAbstractItemModel* search_model_ = nullptr;
     QAbstractItemView* search_view_ = nullptr;

@@ -1,82 +1,29 @@
 // Undo and redo, the edit options and the train-number search bar above the grid.
 #include "main_window.h"
 
-#include "common/gui_utils.h"
+#include "search_bar.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAction>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace tramola {
 
-namespace {
-
-QPushButton* make_flat_button(const QIcon& icon, QWidget* parent) {
-    auto* button = new QPushButton(icon, QString(), parent);
-    button->setFixedSize(30, 30);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                         " QPushButton:hover { background-color: #eeeeee; }"));
-    return button;
-}
-
-void set_counter(QLabel* label, const QString& text, const char* color) {
-    label->setText(text);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(QLatin1String(color)));
-}
-
-} // namespace
-
-QWidget* MainWindow::_build_search_bar() {
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("timetableSearchBar"));
-    bar->setFixedHeight(40);
-    bar->setStyleSheet(QStringLiteral("QFrame#timetableSearchBar { background-color: #f7f7f7;"
-                                      " border-bottom: 1px solid #dddddd; }"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(5, 0, 5, 0);
-    row->setSpacing(0);
-
-    btn_undo = make_flat_button(asset_icon(QStringLiteral("undo.png")), bar);
-    btn_undo->setToolTip(QStringLiteral("元に戻す"));
-    btn_undo->setEnabled(false);
-    btn_redo = make_flat_button(asset_icon(QStringLiteral("undo.png"), true), bar);
-    btn_redo->setToolTip(QStringLiteral("やり直し"));
-    btn_redo->setEnabled(false);
-    connect(btn_undo, &QPushButton::clicked, this, &MainWindow::_on_undo);
-    connect(btn_redo, &QPushButton::clicked, this, &MainWindow::_on_redo);
-    row->addWidget(btn_undo);
-    row->addWidget(btn_redo);
-    row->addStretch();
-
-    train_search_edit = new QLineEdit(bar);
-    train_search_edit->setFixedSize(160, 30);
-    train_search_edit->setPlaceholderText(QStringLiteral("列車番号を検索"));
-    train_search_label = new QLabel(bar);
-    train_search_label->setFixedWidth(50);
-    train_search_label->setAlignment(Qt::AlignCenter);
-    set_counter(train_search_label, QString(), "#555555");
-    btn_search_prev = make_flat_button(asset_icon(QStringLiteral("left.png"), true), bar);
-    btn_search_next = make_flat_button(asset_icon(QStringLiteral("left.png")), bar);
-    btn_search_prev->setEnabled(false);
-    btn_search_next->setEnabled(false);
-    connect(train_search_edit, &QLineEdit::textChanged, this,
+SearchBar* MainWindow::_build_search_bar() {
+    search_bar_ = new SearchBar(this);
+    connect(search_bar_->undo_button(), &QPushButton::clicked, this, &MainWindow::_on_undo);
+    connect(search_bar_->redo_button(), &QPushButton::clicked, this, &MainWindow::_on_redo);
+    connect(search_bar_->search_edit(), &QLineEdit::textChanged, this,
             &MainWindow::_on_train_search_text_changed);
-    connect(btn_search_prev, &QPushButton::clicked, this, &MainWindow::_on_search_prev_clicked);
-    connect(btn_search_next, &QPushButton::clicked, this, &MainWindow::_on_search_next_clicked);
-    row->addWidget(train_search_edit);
-    row->addWidget(train_search_label);
-    row->addWidget(btn_search_prev);
-    row->addWidget(btn_search_next);
-
-    timetable_search_bar = bar;
-    return bar;
+    connect(search_bar_->prev_button(), &QPushButton::clicked, this,
+            &MainWindow::_on_search_prev_clicked);
+    connect(search_bar_->next_button(), &QPushButton::clicked, this,
+            &MainWindow::_on_search_next_clicked);
+    return search_bar_;
 }
 
 void MainWindow::_connect_timetable_grid(QAbstractItemModel* model, QAbstractItemView* view) {
@@ -95,10 +42,10 @@ void MainWindow::_connect_timetable_grid(QAbstractItemModel* model, QAbstractIte
 void MainWindow::_update_undo_redo_actions() {
     const bool can_undo = history_manager->can_undo();
     const bool can_redo = history_manager->can_redo();
-    undo_action->setEnabled(can_undo);
-    btn_undo->setEnabled(can_undo);
-    redo_action->setEnabled(can_redo);
-    btn_redo->setEnabled(can_redo);
+    undo_action_->setEnabled(can_undo);
+    search_bar_->undo_button()->setEnabled(can_undo);
+    redo_action_->setEnabled(can_redo);
+    search_bar_->redo_button()->setEnabled(can_redo);
 }
 
 void MainWindow::_on_undo() {
@@ -167,27 +114,23 @@ QString position_text(const QList<int>& matches, int column) {
 } // namespace
 
 void MainWindow::_update_train_search_state(bool auto_select_first) {
-    const QString query = train_search_edit->text().trimmed();
+    const QString query = search_bar_->search_edit()->text().trimmed();
     if (query.isEmpty()) {
-        set_counter(train_search_label, QString(), "#555555");
-        btn_search_prev->setEnabled(false);
-        btn_search_next->setEnabled(false);
+        search_bar_->set_counter(QString(), "#555555");
+        search_bar_->set_stepping_enabled(false);
         return;
     }
     const QList<int> matches = _get_matching_train_columns(query);
     if (matches.isEmpty()) {
-        set_counter(train_search_label, QStringLiteral("該当無し"), "#cc3333");
-        btn_search_prev->setEnabled(false);
-        btn_search_next->setEnabled(false);
+        search_bar_->set_counter(QStringLiteral("該当無し"), "#cc3333");
+        search_bar_->set_stepping_enabled(false);
         return;
     }
-    btn_search_prev->setEnabled(true);
-    btn_search_next->setEnabled(true);
+    search_bar_->set_stepping_enabled(true);
     if (auto_select_first)
         _select_train_column(matches.first());
     // Selecting moved the current cell to the first match, so the position reads 1 then.
-    set_counter(train_search_label, position_text(matches, current_column(search_view_)),
-                "#333333");
+    search_bar_->set_counter(position_text(matches, current_column(search_view_)), "#333333");
 }
 
 void MainWindow::_select_train_column(int col) {
@@ -206,14 +149,15 @@ void MainWindow::_on_train_search_text_changed(const QString&) {
 
 void MainWindow::_on_timetable_cell_current_changed(const QModelIndex& current,
                                                     const QModelIndex&) {
-    const QList<int> matches = _get_matching_train_columns(train_search_edit->text());
+    const QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
     if (matches.isEmpty())
         return;
-    train_search_label->setText(position_text(matches, current.isValid() ? current.column() : -1));
+    search_bar_->counter_label()->setText(
+        position_text(matches, current.isValid() ? current.column() : -1));
 }
 
 void MainWindow::_on_search_next_clicked() {
-    const QList<int> matches = _get_matching_train_columns(train_search_edit->text());
+    const QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
     if (matches.isEmpty())
         return;
     const int current = current_column(search_view_);
@@ -230,7 +174,7 @@ void MainWindow::_on_search_next_clicked() {
 }
 
 void MainWindow::_on_search_prev_clicked() {
-    const QList<int> matches = _get_matching_train_columns(train_search_edit->text());
+    const QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
     if (matches.isEmpty())
         return;
     const int current = current_column(search_view_);

@@ -70,33 +70,33 @@ void MainWindow::_init_menu_bar() {
     file_menu->addAction(QStringLiteral("プロジェクトのプロパティ"), this,
                          &MainWindow::_on_project_properties);
     file_menu->addSeparator();
-    recent_files_menu = file_menu->addMenu(QStringLiteral("最近開いたプロジェクト(&R)"));
-    recent_files_menu->setToolTipsVisible(true);
+    recent_files_menu_ = file_menu->addMenu(QStringLiteral("最近開いたプロジェクト(&R)"));
+    recent_files_menu_->setToolTipsVisible(true);
     _update_recent_files_menu();
     file_menu->addSeparator();
     file_menu->addAction(QStringLiteral("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                          &MainWindow::close);
 
     QMenu* edit_menu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    undo_action =
+    undo_action_ =
         edit_menu->addAction(QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                              this, &MainWindow::_on_undo);
-    undo_action->setEnabled(false);
-    redo_action =
+    undo_action_->setEnabled(false);
+    redo_action_ =
         edit_menu->addAction(QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                              this, &MainWindow::_on_redo);
-    redo_action->setEnabled(false);
+    redo_action_->setEnabled(false);
     edit_menu->addSeparator();
-    auto_fill_action = edit_menu->addAction(QStringLiteral("同じ種別の列車から時刻を補完"));
-    auto_fill_action->setCheckable(true);
-    auto_fill_action->setChecked(app_settings.load_auto_fill_enabled());
-    connect(auto_fill_action, &QAction::triggered, this, &MainWindow::_on_auto_fill_triggered);
+    auto_fill_action_ = edit_menu->addAction(QStringLiteral("同じ種別の列車から時刻を補完"));
+    auto_fill_action_->setCheckable(true);
+    auto_fill_action_->setChecked(app_settings.load_auto_fill_enabled());
+    connect(auto_fill_action_, &QAction::triggered, this, &MainWindow::_on_auto_fill_triggered);
     edit_menu->addSeparator();
-    adjust_later_action =
+    adjust_later_action_ =
         edit_menu->addAction(QStringLiteral("発着時刻の変更時に後の駅の発着時刻も増減"));
-    adjust_later_action->setCheckable(true);
-    adjust_later_action->setChecked(app_settings.load_adjust_later_enabled());
-    connect(adjust_later_action, &QAction::triggered, this,
+    adjust_later_action_->setCheckable(true);
+    adjust_later_action_->setChecked(app_settings.load_adjust_later_enabled());
+    connect(adjust_later_action_, &QAction::triggered, this,
             &MainWindow::_on_adjust_later_triggered);
     connect(history_manager, &HistoryManager::historyChanged, this,
             &MainWindow::_update_undo_redo_actions);
@@ -123,7 +123,7 @@ void MainWindow::_update_window_title() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    timetable_view->commit_open_editor();
+    timetable_view_->commit_open_editor();
     if (is_modified) {
         const QMessageBox::StandardButton answer = prompts().question(
             this, QStringLiteral("プロジェクトを保存しますか？"),
@@ -152,14 +152,14 @@ void MainWindow::_store_window_settings() {
 void MainWindow::_update_recent_files_menu() {
     // An entry may be the sender of the trigger that got us here (a load from the submenu,
     // which the menu still refers to afterwards): delete the old entries later.
-    const QList<QAction*> old_entries = recent_files_menu->actions();
+    const QList<QAction*> old_entries = recent_files_menu_->actions();
     for (QAction* entry : old_entries) {
-        recent_files_menu->removeAction(entry);
+        recent_files_menu_->removeAction(entry);
         entry->deleteLater();
     }
     const QStringList paths = app_settings.load_recent_files();
     if (paths.isEmpty()) {
-        recent_files_menu->addAction(QStringLiteral("最近開いたプロジェクトはありません"))
+        recent_files_menu_->addAction(QStringLiteral("最近開いたプロジェクトはありません"))
             ->setEnabled(false);
         return;
     }
@@ -169,7 +169,7 @@ void MainWindow::_update_recent_files_menu() {
         QString name = QFileInfo(path).fileName();
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action =
-            recent_files_menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            recent_files_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         action->setToolTip(path);
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { _open_recent_file(path); });
@@ -250,7 +250,7 @@ bool MainWindow::_save_project_to_path(const QString& path) {
 }
 
 void MainWindow::_on_save_project() {
-    timetable_view->commit_open_editor();
+    timetable_view_->commit_open_editor();
     if (!filepath) {
         _on_save_as_project();
         return;
@@ -262,7 +262,7 @@ void MainWindow::_on_save_project() {
 }
 
 void MainWindow::_on_save_as_project() {
-    timetable_view->commit_open_editor();
+    timetable_view_->commit_open_editor();
     const QString compressed = QString::fromUtf8(kCompressedFilter);
     QString selected = compressed;
     QString path = prompts().save_file_name(

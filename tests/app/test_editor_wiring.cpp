@@ -28,7 +28,7 @@ namespace {
 
 int drawn_trains(const MainWindow& window) {
     int count = 0;
-    for (const QGraphicsItem* item : window.diagram_page->diagram_view()->scene()->items())
+    for (const QGraphicsItem* item : window.diagram_page()->diagram_view()->scene()->items())
         count += item->type() == TrainLineItem::Type;
     return count;
 }
@@ -47,15 +47,15 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
     auto window = start_window(fixture("graph_small.tramola"));
     window->resize(1400, 900);
     window->show();
-    const TimetableModel* model = window->timetable_model;
+    const TimetableModel* model = window->timetable_model();
     const int columns = model->columnCount();
     const int rows = model->rowCount();
     const QModelIndex first = model->index(model->first_station_row(), 0);
     const QString first_departure = model->data(first).toString();
-    window->direction_tab_bar->setCurrentIndex(2);
+    window->direction_tab_bar()->setCurrentIndex(2);
     const int trains = drawn_trains(*window);
     ASSERT_GT(trains, 0);
-    window->direction_tab_bar->setCurrentIndex(0);
+    window->direction_tab_bar()->setCurrentIndex(0);
     shoot(window.get(), "1_grid_before");
 
     when_modal<RouteEditorDialog>([&](RouteEditorDialog* editor) {
@@ -88,15 +88,15 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
 
     EXPECT_EQ(window->project.routes["minato"].line_segments.size(), 1);
     EXPECT_EQ(window->project.routes["main"].line_segments.size(), 3);
-    ASSERT_EQ(window->route_list_widget->count(), 2);
-    EXPECT_EQ(window->route_list_widget->currentRow(), 0);
+    ASSERT_EQ(window->sidebar()->route_list()->count(), 2);
+    EXPECT_EQ(window->sidebar()->route_list()->currentRow(), 0);
     EXPECT_TRUE(window->is_modified);
     // S2 is now a junction of the two parts: one more row, the same trains and times
     EXPECT_EQ(model->columnCount(), columns);
     EXPECT_GT(model->rowCount(), rows);
     EXPECT_EQ(model->data(model->index(model->first_station_row(), 0)).toString(), first_departure);
     shoot(window.get(), "4_grid_after");
-    window->direction_tab_bar->setCurrentIndex(2);
+    window->direction_tab_bar()->setCurrentIndex(2);
     EXPECT_EQ(drawn_trains(*window), trains);
     shoot(window.get(), "5_graph_after");
 }

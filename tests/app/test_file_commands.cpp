@@ -33,7 +33,7 @@ bool is_indented(const QString& path) {
 }
 
 QList<QAction*> recent_entries(const MainWindow& window) {
-    return window.recent_files_menu->actions();
+    return window.recent_files_menu()->actions();
 }
 
 } // namespace
@@ -205,8 +205,8 @@ TEST_F(WindowTest, OpenLoadsHereOnlyIntoAnUntouchedNewWindow) {
     EXPECT_TRUE(prompts_.started_instances.isEmpty());
     EXPECT_EQ(window->filepath, plan);
     EXPECT_EQ(window->windowTitle(), "湊川鉄道" + kTitleSuffix);
-    EXPECT_EQ(window->route_list_widget->currentRow(), 0);
-    EXPECT_EQ(window->right_stack->currentIndex(), 0);
+    EXPECT_EQ(window->sidebar()->route_list()->currentRow(), 0);
+    EXPECT_EQ(window->right_stack()->currentIndex(), 0);
     EXPECT_EQ(window->app_settings.load_recent_files(), QStringList({plan}));
     EXPECT_EQ(recent_entries(*window).value(0)->text(), "&1 shell_plan.tramola");
 
@@ -243,7 +243,7 @@ TEST_F(WindowTest, LoadIntoWindowClearsHistoryAndFailuresChangeNothing) {
     auto window = start_window(fixture("shell_unnamed.tramola"));
     window->set_modified(true);
     window->history_manager->push_events({std::make_shared<NoopEvent>()});
-    ASSERT_TRUE(window->undo_action->isEnabled());
+    ASSERT_TRUE(window->undo_action()->isEnabled());
 
     for (const char* bad : {"shell_broken.tramola", "shell_missing.tramola"}) {
         prompts_.calls.clear();
@@ -261,13 +261,13 @@ TEST_F(WindowTest, LoadIntoWindowClearsHistoryAndFailuresChangeNothing) {
     EXPECT_EQ(prompts_.calls[0].text, SchemaVersionError::box_text());
     EXPECT_EQ(window->filepath, fixture("shell_unnamed.tramola"));
     EXPECT_TRUE(window->is_modified);
-    EXPECT_TRUE(window->undo_action->isEnabled());
+    EXPECT_TRUE(window->undo_action()->isEnabled());
 
     window->_load_project_in_current_window(fixture("shell_plan.tramola"));
     EXPECT_FALSE(window->is_modified);
-    EXPECT_FALSE(window->undo_action->isEnabled());
+    EXPECT_FALSE(window->undo_action()->isEnabled());
     EXPECT_FALSE(window->history_manager->can_undo());
-    EXPECT_EQ(window->diagram_list_widget->count(), 2);
+    EXPECT_EQ(window->sidebar()->diagram_list()->count(), 2);
 }
 
 TEST_F(WindowTest, RecentProjectsMenu) {

@@ -26,7 +26,7 @@ namespace {
 // The drawn train lines of the graph, as comparable texts in a fixed order.
 QStringList drawn_train_lines(const MainWindow& window) {
     QStringList lines;
-    const QGraphicsView* view = window.diagram_page->diagram_view();
+    const QGraphicsView* view = window.diagram_page()->diagram_view();
     const auto items = view->scene()->items();
     for (const QGraphicsItem* item : items) {
         if (item->type() != TrainLineItem::Type)
@@ -42,7 +42,7 @@ QStringList drawn_train_lines(const MainWindow& window) {
 
 // Departure at the first station of the first outbound train.
 QModelIndex first_departure(const MainWindow& window) {
-    const TimetableModel* model = window.timetable_model;
+    const TimetableModel* model = window.timetable_model();
     return model->index(model->first_station_row(), 0);
 }
 
@@ -62,71 +62,73 @@ private:
 
 TEST_F(WindowTest, SearchBarWorksOnTheGrid) {
     auto window = start_window(fixture("graph_small.tramola"));
-    QTableView* view = window->timetable_view;
-    window->train_search_edit->setText(QStringLiteral("10")); // 101 103M 105 107M 109
+    QTableView* view = window->timetable_view();
+    window->search_bar()->search_edit()->setText(QStringLiteral("10")); // 101 103M 105 107M 109
     EXPECT_EQ(view->currentIndex().column(), 0);
     EXPECT_EQ(view->currentIndex().row(), 0);
-    EXPECT_EQ(window->train_search_label->text(), "1/5");
-    window->btn_search_next->click();
+    EXPECT_EQ(window->search_bar()->counter_label()->text(), "1/5");
+    window->search_bar()->next_button()->click();
     EXPECT_EQ(view->currentIndex().column(), 1);
-    EXPECT_EQ(window->train_search_label->text(), "2/5");
-    window->btn_search_prev->click();
-    window->btn_search_prev->click();
-    EXPECT_EQ(window->train_search_label->text(), "5/5");
+    EXPECT_EQ(window->search_bar()->counter_label()->text(), "2/5");
+    window->search_bar()->prev_button()->click();
+    window->search_bar()->prev_button()->click();
+    EXPECT_EQ(window->search_bar()->counter_label()->text(), "5/5");
 
     // the inbound grid is rebuilt: recounted against its columns, the current cell reset
-    window->direction_tab_bar->setCurrentIndex(1); // 102 104M 106 回9106 all match
+    window->direction_tab_bar()->setCurrentIndex(1); // 102 104M 106 回9106 all match
     EXPECT_FALSE(view->currentIndex().isValid());
-    EXPECT_EQ(window->train_search_label->text(), "-/4");
-    window->train_search_edit->setText(QStringLiteral("9106"));
-    EXPECT_EQ(window->train_search_label->text(), "1/1");
+    EXPECT_EQ(window->search_bar()->counter_label()->text(), "-/4");
+    window->search_bar()->search_edit()->setText(QStringLiteral("9106"));
+    EXPECT_EQ(window->search_bar()->counter_label()->text(), "1/1");
     EXPECT_EQ(view->currentIndex().column(), 3);
 }
 
 TEST_F(WindowTest, GridChangesMarkTheProjectModified) {
     auto window = start_window(fixture("graph_small.tramola"));
     EXPECT_FALSE(window->is_modified);
-    window->timetable_model->move_train(0, 1);
+    window->timetable_model()->move_train(0, 1);
     EXPECT_TRUE(window->is_modified);
     EXPECT_EQ(window->windowTitle(), "グラフ鉄道*" + kTitleSuffix);
 
     window->set_modified(false);
-    ASSERT_TRUE(window->timetable_model->setData(first_departure(*window), QStringLiteral("555")));
+    ASSERT_TRUE(
+        window->timetable_model()->setData(first_departure(*window), QStringLiteral("555")));
     EXPECT_TRUE(window->is_modified);
 }
 
 TEST_F(WindowTest, UndoRedrawsTheGraphOnlyOnItsTab) {
     auto window = start_window(fixture("graph_small.tramola"));
-    window->direction_tab_bar->setCurrentIndex(2);
+    window->direction_tab_bar()->setCurrentIndex(2);
     const QStringList before = drawn_train_lines(*window);
-    window->direction_tab_bar->setCurrentIndex(0);
-    ASSERT_TRUE(window->timetable_model->setData(first_departure(*window), QStringLiteral("600")));
-    window->direction_tab_bar->setCurrentIndex(2);
+    window->direction_tab_bar()->setCurrentIndex(0);
+    ASSERT_TRUE(
+        window->timetable_model()->setData(first_departure(*window), QStringLiteral("600")));
+    window->direction_tab_bar()->setCurrentIndex(2);
     const QStringList edited = drawn_train_lines(*window);
     ASSERT_NE(edited, before);
 
     // no central refresh: the grid is not rebuilt (a time edit refreshes its column only)
-    QSignalSpy resets(window->timetable_model, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(window->timetable_model(), &QAbstractItemModel::modelReset);
     window->set_modified(false);
-    window->undo_action->trigger();
+    window->undo_action()->trigger();
     EXPECT_EQ(drawn_train_lines(*window), before);
     EXPECT_TRUE(window->is_modified);
-    window->btn_redo->click();
+    window->search_bar()->redo_button()->click();
     EXPECT_EQ(drawn_train_lines(*window), edited);
     EXPECT_EQ(resets.count(), 0);
 
     // on a timetable tab the graph is left as it is
-    window->direction_tab_bar->setCurrentIndex(0);
+    window->direction_tab_bar()->setCurrentIndex(0);
     resets.clear();
-    window->undo_action->trigger();
+    window->undo_action()->trigger();
     EXPECT_EQ(drawn_train_lines(*window), edited);
     EXPECT_EQ(resets.count(), 0);
-    EXPECT_EQ(window->timetable_model->data(first_departure(*window)).toString(), "05:40");
+    EXPECT_EQ(window->timetable_model()->data(first_departure(*window)).toString(), "05:40");
 }
 
 TEST_F(WindowTest, FailedUndoRefreshesOnlyAfterAPartialReplay) {
     auto window = start_window(fixture("graph_small.tramola"));
-    QSignalSpy resets(window->timetable_model, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(window->timetable_model(), &QAbstractItemModel::modelReset);
 
     // nothing replayed: nothing marked, nothing rebuilt
     window->history_manager->push_events({std::make_shared<FailingEvent>()});
@@ -149,8 +151,8 @@ TEST_F(WindowTest, DestroyingTheWindowWithAnOpenCellEditor) {
     auto window = start_window(fixture("graph_small.tramola"));
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->timetable_view->setCurrentIndex(first_departure(*window));
-    window->timetable_view->edit(first_departure(*window));
+    window->timetable_view()->setCurrentIndex(first_departure(*window));
+    window->timetable_view()->edit(first_departure(*window));
     QApplication::processEvents();
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
@@ -166,8 +168,8 @@ TEST_F(WindowTest, TypedTextInAnOpenEditorIsKept) {
     window->show();
     QApplication::setActiveWindow(window.get());
     auto open_editor_and_type = [&](const QString& text) {
-        window->timetable_view->setCurrentIndex(first_departure(*window));
-        window->timetable_view->edit(first_departure(*window));
+        window->timetable_view()->setCurrentIndex(first_departure(*window));
+        window->timetable_view()->edit(first_departure(*window));
         QApplication::processEvents();
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, nullptr);

@@ -103,13 +103,13 @@ TEST_F(WindowTest, StartupPathRelativeToTheWorkingFolderIsKeptAbsolute) {
 TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {
     auto window = start_window();
     EXPECT_EQ(window->windowTitle(), "路線系統名未設定" + kTitleSuffix);
-    EXPECT_EQ(window->right_stack->currentIndex(), 1);
-    EXPECT_EQ(window->route_list_widget->count(), 0);
-    EXPECT_EQ(window->diagram_list_widget->count(), 0);
-    EXPECT_FALSE(window->undo_action->isEnabled());
-    EXPECT_FALSE(window->redo_action->isEnabled());
-    EXPECT_FALSE(window->btn_undo->isEnabled());
-    EXPECT_FALSE(window->btn_search_next->isEnabled());
+    EXPECT_EQ(window->right_stack()->currentIndex(), 1);
+    EXPECT_EQ(window->sidebar()->route_list()->count(), 0);
+    EXPECT_EQ(window->sidebar()->diagram_list()->count(), 0);
+    EXPECT_FALSE(window->undo_action()->isEnabled());
+    EXPECT_FALSE(window->redo_action()->isEnabled());
+    EXPECT_FALSE(window->search_bar()->undo_button()->isEnabled());
+    EXPECT_FALSE(window->search_bar()->next_button()->isEnabled());
     EXPECT_FALSE(window->_current_grid_target().route_id.has_value());
 
     window->set_modified(true);
@@ -131,11 +131,11 @@ TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {
 TEST_F(WindowTest, ProjectStartFillsSidebarAndSelectsFirstEntries) {
     auto window = start_window(fixture("shell_plan.tramola"));
     EXPECT_EQ(window->windowTitle(), "湊川鉄道" + kTitleSuffix);
-    EXPECT_EQ(entries(window->route_list_widget), QStringList({"本線", "支線"}));
-    EXPECT_EQ(entries(window->diagram_list_widget), QStringList({"平日", "休日"}));
-    EXPECT_EQ(window->route_list_widget->currentRow(), 0);
-    EXPECT_EQ(window->diagram_list_widget->currentRow(), 0);
-    EXPECT_EQ(window->right_stack->currentIndex(), 0);
+    EXPECT_EQ(entries(window->sidebar()->route_list()), QStringList({"本線", "支線"}));
+    EXPECT_EQ(entries(window->sidebar()->diagram_list()), QStringList({"平日", "休日"}));
+    EXPECT_EQ(window->sidebar()->route_list()->currentRow(), 0);
+    EXPECT_EQ(window->sidebar()->diagram_list()->currentRow(), 0);
+    EXPECT_EQ(window->right_stack()->currentIndex(), 0);
     const GridTarget target = window->_current_grid_target();
     EXPECT_EQ(target.route_id, "main");
     EXPECT_EQ(target.diagram_id, "weekday");
@@ -145,7 +145,7 @@ TEST_F(WindowTest, ProjectStartFillsSidebarAndSelectsFirstEntries) {
 
     // routes without diagrams: placeholder; no railroad name: the file's base name
     auto unnamed = start_window(fixture("shell_unnamed.tramola"));
-    EXPECT_EQ(unnamed->right_stack->currentIndex(), 1);
+    EXPECT_EQ(unnamed->right_stack()->currentIndex(), 1);
     EXPECT_EQ(unnamed->windowTitle(), "shell_unnamed.tramola" + kTitleSuffix);
 }
 
@@ -164,24 +164,26 @@ TEST_F(WindowTest, TabsSwitchPagesRouteListAndDirection) {
         {0, 0, true, "outbound"},
     };
     for (const Case& c : cases) {
-        window->direction_tab_bar->setCurrentIndex(c.tab);
-        EXPECT_EQ(window->timetable_content_stack->currentIndex(), c.content_page) << c.tab;
-        EXPECT_EQ(window->route_list_widget->isEnabled(), c.route_list_enabled) << c.tab;
+        window->direction_tab_bar()->setCurrentIndex(c.tab);
+        EXPECT_EQ(window->timetable_content_stack()->currentIndex(), c.content_page) << c.tab;
+        EXPECT_EQ(window->sidebar()->route_list()->isEnabled(), c.route_list_enabled) << c.tab;
         EXPECT_EQ(window->_current_grid_target().direction, c.direction) << c.tab;
     }
     // the current route is still used while the list is disabled
-    window->direction_tab_bar->setCurrentIndex(3);
-    window->route_list_widget->setCurrentRow(1);
+    window->direction_tab_bar()->setCurrentIndex(3);
+    window->sidebar()->route_list()->setCurrentRow(1);
     EXPECT_EQ(window->_current_grid_target().route_id, "branch");
 }
 
 TEST_F(WindowTest, ReorderingSidebarRewritesOrderAndMarksModified) {
     auto window = start_window(fixture("shell_plan.tramola"));
-    ASSERT_TRUE(window->route_list_widget->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+    ASSERT_TRUE(
+        window->sidebar()->route_list()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
     EXPECT_EQ(window->project.routes_order, QStringList({"branch", "main"}));
     EXPECT_EQ(window->windowTitle(), "湊川鉄道*" + kTitleSuffix);
 
-    ASSERT_TRUE(window->diagram_list_widget->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2));
+    ASSERT_TRUE(
+        window->sidebar()->diagram_list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2));
     EXPECT_EQ(window->project.diagrams_order, QStringList({"holiday", "weekday"}));
 }
 
@@ -189,17 +191,17 @@ TEST_F(WindowTest, UndoAndRedoMarkModifiedAndReportFailures) {
     auto window = start_window(fixture("shell_plan.tramola"));
     window->project.metadata.description = QString();
     window->history_manager->push_events({std::make_shared<LoggingEvent>("a", false)});
-    EXPECT_TRUE(window->undo_action->isEnabled());
-    EXPECT_TRUE(window->btn_undo->isEnabled());
-    EXPECT_FALSE(window->redo_action->isEnabled());
+    EXPECT_TRUE(window->undo_action()->isEnabled());
+    EXPECT_TRUE(window->search_bar()->undo_button()->isEnabled());
+    EXPECT_FALSE(window->redo_action()->isEnabled());
 
-    window->undo_action->trigger();
+    window->undo_action()->trigger();
     EXPECT_EQ(window->project.metadata.description, "undo a;");
     EXPECT_TRUE(window->is_modified);
-    EXPECT_TRUE(window->redo_action->isEnabled());
-    EXPECT_FALSE(window->btn_undo->isEnabled());
+    EXPECT_TRUE(window->redo_action()->isEnabled());
+    EXPECT_FALSE(window->search_bar()->undo_button()->isEnabled());
     window->set_modified(false);
-    window->btn_redo->click();
+    window->search_bar()->redo_button()->click();
     EXPECT_EQ(window->project.metadata.description, "undo a;redo a;");
     EXPECT_TRUE(window->is_modified);
 
@@ -212,7 +214,7 @@ TEST_F(WindowTest, UndoAndRedoMarkModifiedAndReportFailures) {
     EXPECT_EQ(prompts_.of_kind("warning")[0].text, "運行系統が削除されています");
     EXPECT_EQ(prompts_.of_kind("warning")[0].parent, window.get());
     EXPECT_FALSE(window->is_modified);
-    EXPECT_FALSE(window->undo_action->isEnabled());
+    EXPECT_FALSE(window->undo_action()->isEnabled());
 
     // a step that failed part-way has changed the project: it is marked modified
     window->history_manager->push_events(
@@ -226,16 +228,16 @@ TEST_F(WindowTest, UndoAndRedoMarkModifiedAndReportFailures) {
 TEST_F(WindowTest, EditOptionsPersistForLaterWindows) {
     {
         auto window = start_window();
-        EXPECT_FALSE(window->auto_fill_action->isChecked());
-        EXPECT_FALSE(window->adjust_later_action->isChecked());
-        window->auto_fill_action->trigger();
+        EXPECT_FALSE(window->auto_fill_action()->isChecked());
+        EXPECT_FALSE(window->adjust_later_action()->isChecked());
+        window->auto_fill_action()->trigger();
         EXPECT_TRUE(window->app_settings.load_auto_fill_enabled());
         EXPECT_FALSE(window->app_settings.load_adjust_later_enabled());
     }
     auto later = start_window();
-    EXPECT_TRUE(later->auto_fill_action->isChecked());
-    later->adjust_later_action->trigger();
-    later->auto_fill_action->trigger();
+    EXPECT_TRUE(later->auto_fill_action()->isChecked());
+    later->adjust_later_action()->trigger();
+    later->auto_fill_action()->trigger();
     EXPECT_TRUE(later->app_settings.load_adjust_later_enabled());
     EXPECT_FALSE(later->app_settings.load_auto_fill_enabled());
 }

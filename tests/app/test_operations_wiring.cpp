@@ -63,10 +63,10 @@ QPushButton* button_with_text(const QWidget& parent, const QString& text) {
 
 TEST_F(WindowTest, OperationsPageOpensTheEditorAndShowsItsWork) {
     auto window = start_window(copy_fixture("shell_plan.tramola"));
-    window->direction_tab_bar->setCurrentIndex(3);
-    OperationsPage* page = window->operations_page;
-    ASSERT_EQ(window->timetable_content_stack->currentWidget(), page);
-    EXPECT_FALSE(window->route_list_widget->isEnabled());
+    window->direction_tab_bar()->setCurrentIndex(3);
+    OperationsPage* page = window->operations_page();
+    ASSERT_EQ(window->timetable_content_stack()->currentWidget(), page);
+    EXPECT_FALSE(window->sidebar()->route_list()->isEnabled());
     EXPECT_FALSE(page->op_group_combo()->isEnabled());
 
     bool seen = false;
@@ -112,13 +112,13 @@ TEST_F(WindowTest, OperationsPageOpensTheEditorAndShowsItsWork) {
 TEST_F(WindowTest, TheGridPopupLinkOpensTheEditorOfItsDiagram) {
     auto window = start_window(copy_fixture("shell_plan.tramola"));
     ASSERT_FALSE(window->is_modified);
-    TimetableModel* model = window->timetable_model;
+    TimetableModel* model = window->timetable_model();
     ASSERT_GT(model->train_ids().size(), 0);
     const QString train_id = model->train_ids().first();
     // As the grid opens it: with the view's opener, which the window set.
-    OperationPickerDialog popup(window->timetable_view, *model, WEEKDAY, model->route_id,
+    OperationPickerDialog popup(window->timetable_view(), *model, WEEKDAY, model->route_id,
                                 model->direction, train_id,
-                                window->timetable_view->actions.open_operation_editor);
+                                window->timetable_view()->actions.open_operation_editor);
     QPushButton* link = button_with_text(popup, QStringLiteral("運用の追加・編集"));
     ASSERT_NE(link, nullptr);
 

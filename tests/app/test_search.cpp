@@ -50,12 +50,13 @@ protected:
 
     void set_numbers(const QStringList& numbers) { model_.set_numbers(numbers); }
 
-    void search(const QString& text) { window_->train_search_edit->setText(text); }
+    void search(const QString& text) { window_->search_bar()->search_edit()->setText(text); }
     int current_column() const { return view_.currentIndex().column(); }
-    QString counter() const { return window_->train_search_label->text(); }
-    QString counter_style() const { return window_->train_search_label->styleSheet(); }
+    QString counter() const { return window_->search_bar()->counter_label()->text(); }
+    QString counter_style() const { return window_->search_bar()->counter_label()->styleSheet(); }
     bool arrows_enabled() const {
-        return window_->btn_search_next->isEnabled() && window_->btn_search_prev->isEnabled();
+        return window_->search_bar()->next_button()->isEnabled() &&
+               window_->search_bar()->prev_button()->isEnabled();
     }
 
     std::unique_ptr<MainWindow> window_;
@@ -98,8 +99,8 @@ TEST_F(SearchTest, TypingJumpsToTheFirstMatchAndCounts) {
     search(QStringLiteral("M19"));
     EXPECT_EQ(counter(), "該当無し");
     EXPECT_TRUE(counter_style().contains("#cc3333"));
-    EXPECT_FALSE(window_->btn_search_next->isEnabled());
-    EXPECT_FALSE(window_->btn_search_prev->isEnabled());
+    EXPECT_FALSE(window_->search_bar()->next_button()->isEnabled());
+    EXPECT_FALSE(window_->search_bar()->prev_button()->isEnabled());
     EXPECT_EQ(current_column(), 1);
 
     search(QStringLiteral(" "));
@@ -115,29 +116,29 @@ TEST_F(SearchTest, ArrowsStepThroughMatchesAndWrap) {
     EXPECT_EQ(counter(), "1/4");
     QList<int> visited;
     for (int i = 0; i < 4; ++i) {
-        window_->btn_search_next->click();
+        window_->search_bar()->next_button()->click();
         visited.append(current_column());
     }
     EXPECT_EQ(visited, QList<int>({1, 2, 4, 0}));
-    window_->btn_search_prev->click();
+    window_->search_bar()->prev_button()->click();
     EXPECT_EQ(current_column(), 4);
     EXPECT_EQ(counter(), "4/4");
 
     // from a column that does not match
     view_.setCurrentIndex(model_.index(1, 3));
     EXPECT_EQ(counter(), "-/4");
-    window_->btn_search_next->click();
+    window_->search_bar()->next_button()->click();
     EXPECT_EQ(current_column(), 4);
     view_.setCurrentIndex(model_.index(0, 3));
-    window_->btn_search_prev->click();
+    window_->search_bar()->prev_button()->click();
     EXPECT_EQ(current_column(), 2);
 
     // without a current cell: next takes the first match, previous the last
     view_.setCurrentIndex(QModelIndex());
-    window_->btn_search_prev->click();
+    window_->search_bar()->prev_button()->click();
     EXPECT_EQ(current_column(), 4);
     view_.setCurrentIndex(QModelIndex());
-    window_->btn_search_next->click();
+    window_->search_bar()->next_button()->click();
     EXPECT_EQ(current_column(), 0);
 }
 
