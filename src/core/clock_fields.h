@@ -1,9 +1,8 @@
 #pragma once
 
 // Lenient readings of stored time texts for the vehicle operations and the timeline, which
-// look only at the leading ":"-separated fields of a time and drop what does not read.
-// A field reads when, without surrounding blanks, it is a non-empty run of decimal digits
-// (full-width digits count); anything else makes the whole text unreadable.
+// look only at the leading ":"-separated fields of a time and drop what does not read: the
+// time module's TimeFields::Leading shape (read_time_fields, time_text.h).
 
 #include <QString>
 

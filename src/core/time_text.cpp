@@ -74,31 +74,58 @@ std::optional<int> read_entry_field(QStringView field) {
 
 } // namespace
 
-std::optional<int> time_fields_to_seconds(QStringView text, TimeFields shape) {
+namespace {
+
+// What one field of a stored operation time may hold.
+constexpr qint64 LEADING_FIELD_LIMIT = 500'000;
+
+std::optional<qint64> read_time_field(QStringView field, TimeFields shape) {
+    if (shape != TimeFields::Leading)
+        return read_integer(field, FIELD_LIMIT);
+    const QStringView bare = field.trimmed();
+    if (!bare.isEmpty() && (bare.front() == u'+' || bare.front() == u'-'))
+        return std::nullopt;
+    return read_integer(bare, LEADING_FIELD_LIMIT);
+}
+
+} // namespace
+
+std::optional<TimeFieldValues> read_time_fields(QStringView text, TimeFields shape) {
     // Read on every repaint of a time cell and every redraw of the graph: no allocation.
     qsizetype colons[2] = {-1, -1};
     int count = 0;
     for (qsizetype i = text.indexOf(u':'); i >= 0 && count < 2; i = text.indexOf(u':', i + 1))
         colons[count++] = i;
-    if (count == 0)
+    if (count == 0 && shape != TimeFields::Leading)
         return std::nullopt;
     const bool more = count == 2 && text.indexOf(u':', colons[1] + 1) >= 0;
     if (shape == TimeFields::Exactly3 && (count < 2 || more))
         return std::nullopt;
     if (shape == TimeFields::TwoOrThree && more)
         return std::nullopt;
-    const qsizetype minutes_end = count == 2 ? colons[1] : text.size();
-    const auto h = read_integer(text.first(colons[0]), FIELD_LIMIT);
-    const auto m =
-        read_integer(text.sliced(colons[0] + 1, minutes_end - colons[0] - 1), FIELD_LIMIT);
-    std::optional<qint64> s = 0;
-    if (count == 2) {
-        const qsizetype end = more ? text.indexOf(u':', colons[1] + 1) : text.size();
-        s = read_integer(text.sliced(colons[1] + 1, end - colons[1] - 1), FIELD_LIMIT);
+    // Field i runs from after colon i-1 to colon i (or the end, or the unread fourth field).
+    const qsizetype ends[3] = {count > 0 ? colons[0] : text.size(),
+                               count > 1 ? colons[1] : text.size(),
+                               more ? text.indexOf(u':', colons[1] + 1) : text.size()};
+    TimeFieldValues values;
+    values.count = count + 1;
+    qint64* out[3] = {&values.hours, &values.minutes, &values.seconds};
+    qsizetype start = 0;
+    for (int f = 0; f < values.count; ++f) {
+        const auto v = read_time_field(text.sliced(start, ends[f] - start), shape);
+        if (!v)
+            return std::nullopt;
+        *out[f] = *v;
+        start = ends[f] + 1;
     }
-    if (!h || !m || !s)
+    return values;
+}
+
+std::optional<int> time_fields_to_seconds(QStringView text, TimeFields shape) {
+    const auto f = read_time_fields(text, shape);
+    if (!f)
         return std::nullopt;
-    const qint64 total = *h * 3600 + *m * 60 + *s;
+    const qint64 total = f->hours * 3600 + f->minutes * 60 + f->seconds;
     if (total < INT_MIN || total > INT_MAX)
         return std::nullopt;
     return int(total);

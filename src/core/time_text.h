@@ -26,6 +26,10 @@ enum class TimeFields {
     Exactly3,   // "H:M:S"
     TwoOrThree, // "H:M" (seconds 0) or "H:M:S"
     AtLeastTwo, // "H:M", "H:M:S", or more fields of which those after the third are not read
+    // "H", "H:M", "H:M:S" or more, as the vehicle operations store them: a missing field
+    // counts 0, fields after the third are not read, and a field takes no sign and at most
+    // 500,000.
+    Leading,
 };
 // nullopt for null or empty text, another shape, a field that is no whole number, and a
 // result outside the int range.
@@ -39,6 +43,16 @@ inline std::optional<int> time_fields_to_seconds(const std::optional<QString>& t
                                                  TimeFields shape = TimeFields::Exactly3) {
     return text ? time_fields_to_seconds(QStringView(*text), shape) : std::nullopt;
 }
+
+// The fields behind time_fields_to_seconds, for readers that show them one by one; `count`
+// is how many of the first three the text has (missing ones are 0).
+struct TimeFieldValues {
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    int count = 0;
+};
+std::optional<TimeFieldValues> read_time_fields(QStringView text, TimeFields shape);
 
 // Most lenient, for what the user types into a time cell: "HH:MM:SS", or nullopt for empty
 // or invalid text. Full-width digits and colon count. Without colons, one or two digits are
