@@ -479,6 +479,57 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
     finish(model, std::move(events));
 }
 
+namespace {
+
+QString delete_question(Route& route, const QString& direction, const QStringList& trains) {
+    if (trains.size() > 1)
+        return QStringLiteral("選択中の %1 件の列車を削除しますか？").arg(trains.size());
+    const MasterTrain* m = route.master_train(direction, trains.first());
+    const QString number =
+        m && !m->train_number.isEmpty() ? m->train_number : QStringLiteral("(番号なし)");
+    return QStringLiteral("列車 %1 を削除しますか？").arg(number);
+}
+
+QStringList diagrams_holding(const TramolaProject& project, Route& route, const QString& direction,
+                             const QString& id) {
+    QStringList held;
+    for (const QString& d : project.diagrams_order)
+        if (route.diagram_train(d, direction, id))
+            held.append(d);
+    return held;
+}
+
+// The event that removes the train from `targets` and the train itself, with the places in
+// the orders that undo puts it back at.
+std::shared_ptr<HistoryEvent> remove_train_event(TimetableModel& model, Route& route,
+                                                 const QString& id, const QStringList& targets,
+                                                 bool from_all) {
+    const QString& direction = model.direction;
+    DiagramTrainsByDiagram removed;
+    for (const QString& d : targets) {
+        RouteDiagramTrains& rdt = *route.container(d);
+        const QStringList& order = rdt.order(direction);
+        const qsizetype at = order.indexOf(id);
+        const int position =
+            at >= 0 ? int(at) : (from_all ? std::max(0, int(order.size()) - 1) : 0);
+        removed.insert_or_assign(d, std::make_pair(position, rdt.trains(direction).at(id)));
+    }
+    return std::make_shared<RemoveTrainEvent>(model.route_id, direction, id, removed,
+                                              *route.master_train(direction, id));
+}
+
+std::shared_ptr<HistoryEvent> remove_from_diagram_event(TimetableModel& model, Route& route,
+                                                        const QString& id) {
+    const QString& direction = model.direction;
+    RouteDiagramTrains& rdt = *route.container(model.diagram_id);
+    const qsizetype at = rdt.order(direction).indexOf(id);
+    return std::make_shared<RemoveTrainDiagramEvent>(model.route_id, direction, id,
+                                                     model.diagram_id, at >= 0 ? int(at) : 0,
+                                                     rdt.trains(direction).at(id));
+}
+
+} // namespace
+
 void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& columns) {
     Route* route = shown_route(model);
     if (!route || columns.isEmpty())
@@ -494,30 +545,12 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
         if (!rec || rec->to_be_saved)
             trains.append(id);
     }
-    if (trains.isEmpty())
+    if (trains.isEmpty() || !ask_yes_no(parent, QStringLiteral("列車の削除"),
+                                        delete_question(*route, direction, trains)))
         return;
 
-    QString question;
-    if (trains.size() == 1) {
-        const MasterTrain* m = route->master_train(direction, trains.first());
-        const QString number =
-            m && !m->train_number.isEmpty() ? m->train_number : QStringLiteral("(番号なし)");
-        question = QStringLiteral("列車 %1 を削除しますか？").arg(number);
-    } else {
-        question = QStringLiteral("選択中の %1 件の列車を削除しますか？").arg(trains.size());
-    }
-    if (!ask_yes_no(parent, QStringLiteral("列車の削除"), question))
-        return;
-
-    auto diagrams_holding = [&](const QString& id) {
-        QStringList held;
-        for (const QString& d : project.diagrams_order)
-            if (route->diagram_train(d, direction, id))
-                held.append(d);
-        return held;
-    };
     const bool any_elsewhere = std::any_of(trains.begin(), trains.end(), [&](const QString& id) {
-        return diagrams_holding(id).size() > 1;
+        return diagrams_holding(project, *route, direction, id).size() > 1;
     });
     const bool from_all =
         any_elsewhere && ask_yes_no(parent, QStringLiteral("他の運転ダイヤからの削除"),
@@ -525,40 +558,16 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
 
     EventList events;
     for (const QString& id : trains) {
-        MasterTrain* master = route->master_train(direction, id);
-        if (!master || !route->diagram_train(current, direction, id))
+        if (!route->master_train(direction, id) || !route->diagram_train(current, direction, id))
             continue;
-        const QStringList held = diagrams_holding(id);
-        if (from_all || held.size() <= 1) {
-            const QStringList targets = from_all ? held : QStringList{current};
-            DiagramTrainsByDiagram removed;
-            for (const QString& d : targets) {
-                RouteDiagramTrains& rdt = *route->container(d);
-                QStringList& order = rdt.order(direction);
-                const qsizetype at = order.indexOf(id);
-                const int position =
-                    at >= 0 ? int(at) : (from_all ? std::max(0, int(order.size()) - 1) : 0);
-                removed.insert_or_assign(d, std::make_pair(position, rdt.trains(direction).at(id)));
-                if (at >= 0)
-                    order.removeAt(at);
-                rdt.trains(direction).erase(id);
-            }
-            const MasterTrain master_copy = *master;
-            route->master_trains(direction).erase(id);
-            events.push_back(std::make_shared<RemoveTrainEvent>(model.route_id, direction, id,
-                                                                removed, master_copy));
-        } else {
-            RouteDiagramTrains& rdt = *route->container(current);
-            QStringList& order = rdt.order(direction);
-            const qsizetype at = order.indexOf(id);
-            const DiagramTrain copy = rdt.trains(direction).at(id);
-            if (at >= 0)
-                order.removeAt(at);
-            rdt.trains(direction).erase(id);
-            master->_diagram_ids.removeOne(current);
-            events.push_back(std::make_shared<RemoveTrainDiagramEvent>(
-                model.route_id, direction, id, current, at >= 0 ? int(at) : 0, copy));
-        }
+        const QStringList held = diagrams_holding(project, *route, direction, id);
+        std::shared_ptr<HistoryEvent> event =
+            from_all || held.size() <= 1
+                ? remove_train_event(model, *route, id, from_all ? held : QStringList{current},
+                                     from_all)
+                : remove_from_diagram_event(model, *route, id);
+        event->redo(project);
+        events.push_back(std::move(event));
     }
     finish(model, std::move(events));
 }

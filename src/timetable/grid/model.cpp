@@ -595,6 +595,11 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
         return {};
     if (row == note_row())
         return m.note;
+    return header_text(m, d, type, row, col, display);
+}
+
+QVariant TimetableModel::header_text(const MasterTrain& m, const DiagramTrain& d,
+                                     const TrainType* type, int row, int col, bool display) const {
     switch (row) {
     case TrainNumberRow:
         return m.train_number;

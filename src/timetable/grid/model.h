@@ -181,6 +181,9 @@ private:
     };
     ColumnRecords column_records(int column) const;
     QVariant cell_data(const ColumnRecords& records, int row, int col, int role) const;
+    // The text of a header row (train number to destination); `display` shortens it.
+    QVariant header_text(const MasterTrain& m, const DiagramTrain& d, const TrainType* type,
+                         int row, int col, bool display) const;
 
     void _trigger_update(int col);
     bool set_stop_type(int col, const StationRow& row, int value);
