@@ -31,7 +31,7 @@ public:
     QStringList route_ids_in_order() const;
     QStringList diagram_ids_in_order() const;
 
-signals:
+Q_SIGNALS:
     void editLinesRequested();
     void editTrainTypesRequested();
     void editRoutesRequested();
