@@ -245,7 +245,7 @@ void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QS
         return;
     const QString& direction = model.direction;
     RouteDiagramTrains& rdt = route->container_made(model.diagram_id);
-    QStringList& order = rdt.order(direction);
+    const QStringList& order = rdt.order(direction);
 
     const int n = int(columns.size());
     const int base_raw = side == QLatin1String("left")
@@ -261,11 +261,10 @@ void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QS
         record.to_be_saved = true;
         MasterTrain master;
         master._diagram_ids = QStringList{model.diagram_id};
-        rdt.trains(direction).insert_or_assign(id, record);
-        route->master_trains(direction).insert_or_assign(id, master);
-        order.insert(base + i, id);
-        events.push_back(std::make_shared<AddTrainEvent>(
-            model.route_id, direction, id, model.diagram_id, base + i, record, master));
+        auto event = std::make_shared<AddTrainEvent>(model.route_id, direction, id,
+                                                     model.diagram_id, base + i, record, master);
+        event->redo(*model.project);
+        events.push_back(std::move(event));
     }
     finish(model, std::move(events));
 }
