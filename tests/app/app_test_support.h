@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/search_bar.h"
+#include "app/sidebar.h"
 #include "app/startup.h"
 #include "widget_test_support.h"
 
