@@ -10,7 +10,7 @@ using namespace tramola::testing;
 
 TEST_F(WindowTest, DiagramEditorOpensOnTheSelectedDiagramAndRefreshesTheSidebar) {
     auto window = start_window(fixture("shell_plan.tramola"));
-    window->diagram_list_widget->setCurrentRow(1);
+    window->sidebar()->diagram_list()->setCurrentRow(1);
     QString opened_on;
     QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<DiagramEditorDialog*>(QApplication::activeModalWidget());
@@ -22,9 +22,9 @@ TEST_F(WindowTest, DiagramEditorOpensOnTheSelectedDiagramAndRefreshesTheSidebar)
     });
     window->_on_edit_diagrams();
     EXPECT_EQ(opened_on, "holiday");
-    EXPECT_EQ(window->diagram_list_widget->item(0)->text(), "平日ダイヤ");
+    EXPECT_EQ(window->sidebar()->diagram_list()->item(0)->text(), "平日ダイヤ");
     // the first entry of the refilled list, not the one selected before
-    EXPECT_EQ(window->diagram_list_widget->currentRow(), 0);
+    EXPECT_EQ(window->sidebar()->diagram_list()->currentRow(), 0);
     EXPECT_TRUE(window->is_modified);
     EXPECT_EQ(window->_current_grid_target().diagram_id, "weekday");
 }
