@@ -1,6 +1,8 @@
 // File commands, the modified flag, the title and closing.
 #include "main_window.h"
 
+#include "sidebar.h"
+
 #include "timetable/csv/csv_export.h"
 #include "timetable/csv/csv_import_command.h"
 #include "timetable/grid/view.h"
@@ -36,11 +38,11 @@ QString error_description(const std::exception& error) {
 
 // The grid model while the grid is the page shown, else null.
 TimetableModel* shown_grid(const MainWindow& window) {
-    if (!window.right_stack || !window.timetable_content_stack ||
-        window.right_stack->currentIndex() != 0 ||
-        window.timetable_content_stack->currentIndex() != 0)
+    if (!window.right_stack() || !window.timetable_content_stack() ||
+        window.right_stack()->currentIndex() != 0 ||
+        window.timetable_content_stack()->currentIndex() != 0)
         return nullptr;
-    return window.timetable_model;
+    return window.timetable_model();
 }
 
 QString current_text(const QListWidget* list) {
@@ -297,16 +299,16 @@ void MainWindow::_on_save_as_project() {
 
 // The CSV exchange reports its own refusals and results.
 void MainWindow::_on_import_csv() {
-    timetable_view->commit_open_editor();
-    import_timetable_from_csv(this, shown_grid(*this), current_text(route_list_widget),
-                              current_text(diagram_list_widget), [this] {
+    timetable_view_->commit_open_editor();
+    import_timetable_from_csv(this, shown_grid(*this), current_text(sidebar_->route_list()),
+                              current_text(sidebar_->diagram_list()), [this] {
                                   set_modified(true);
                                   refresh_pages();
                               });
 }
 
 void MainWindow::_on_export_csv() {
-    timetable_view->commit_open_editor();
+    timetable_view_->commit_open_editor();
     export_timetable_to_csv(this, shown_grid(*this));
 }
 

@@ -38,9 +38,9 @@ TEST_F(WindowTest, CsvExportThenImportThroughTheMenu) {
     EXPECT_FALSE(window->is_modified); // the export changes nothing
 
     // Imported again over the same trains, deleting them first.
-    const int columns = window->timetable_model->columnCount();
+    const int columns = window->timetable_model()->columnCount();
     const QString first_number =
-        window->timetable_model->data(window->timetable_model->index(0, 0)).toString();
+        window->timetable_model()->data(window->timetable_model()->index(0, 0)).toString();
     window->history_manager->push_events({std::make_shared<NoopEvent>()});
     prompts_.open_answers.push_back(path);
     accept_next_dialog([](QDialog* d) {
@@ -53,13 +53,13 @@ TEST_F(WindowTest, CsvExportThenImportThroughTheMenu) {
     EXPECT_EQ(prompts_.calls.last().text, "CSVインポートが完了しました。");
     EXPECT_TRUE(window->is_modified);
     EXPECT_EQ(window->windowTitle(), "グラフ鉄道*" + kTitleSuffix);
-    EXPECT_EQ(window->timetable_model->columnCount(), columns);
-    EXPECT_EQ(window->timetable_model->data(window->timetable_model->index(0, 0)).toString(),
+    EXPECT_EQ(window->timetable_model()->columnCount(), columns);
+    EXPECT_EQ(window->timetable_model()->data(window->timetable_model()->index(0, 0)).toString(),
               first_number);
     EXPECT_TRUE(window->history_manager->can_undo());
 
     // On the graph tab there is no grid to import into or export from.
-    window->direction_tab_bar->setCurrentIndex(2);
+    window->direction_tab_bar()->setCurrentIndex(2);
     prompts_.calls.clear();
     window->_on_import_csv();
     window->_on_export_csv();
