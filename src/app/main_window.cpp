@@ -55,7 +55,8 @@ MainWindow::MainWindow(TramolaProject project_, std::optional<QString> filepath_
     setCentralWidget(central);
 
     right_stack_->addWidget(_build_timetable_page());
-    right_stack_->addWidget(_build_placeholder_page());
+    placeholder_page_ = _build_placeholder_page();
+    right_stack_->addWidget(placeholder_page_);
 
     _populate_route_list();
     _populate_diagram_list();

@@ -62,6 +62,7 @@ public:
     Sidebar* sidebar() const { return sidebar_; }
     SearchBar* search_bar() const { return search_bar_; }
     QStackedWidget* right_stack() const { return right_stack_; } // RightPage
+    QWidget* placeholder_page() const { return placeholder_page_; }
     QTabBar* direction_tab_bar() const { return direction_tab_bar_; }
     QStackedWidget* timetable_content_stack() const { return timetable_content_stack_; }
     OperationsPage* operations_page() const { return operations_page_; }
@@ -185,6 +186,7 @@ private:
     // Frame
     Sidebar* sidebar_ = nullptr;
     QStackedWidget* right_stack_ = nullptr;
+    QWidget* placeholder_page_ = nullptr;
     QTabBar* direction_tab_bar_ = nullptr;
     QStackedWidget* timetable_content_stack_ = nullptr; // ContentPage
     OperationsPage* operations_page_ = nullptr;

@@ -116,7 +116,7 @@ TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {
     EXPECT_EQ(window->windowTitle(), "路線系統名未設定*" + kTitleSuffix);
 
     // The hint wraps: it does not hold the window as wide as its one line.
-    auto* hint = qobject_cast<QLabel*>(window->placeholder_page);
+    auto* hint = qobject_cast<QLabel*>(window->placeholder_page());
     ASSERT_NE(hint, nullptr);
     window->show();
     QCoreApplication::processEvents();
