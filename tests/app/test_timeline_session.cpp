@@ -75,9 +75,9 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     add_group(*window);
     window->resize(1500, 800);
     window->show();
-    window->direction_tab_bar->setCurrentIndex(3);
+    window->direction_tab_bar()->setCurrentIndex(3);
     window->refresh_pages();
-    TimelineScene* scene = window->operations_page->timeline_view()->scene();
+    TimelineScene* scene = window->operations_page()->timeline_view()->scene();
     ASSERT_EQ(scene->shown_operation_ids(), (QStringList{"o1", "o2"}));
 
     // Two trains registered into o1 from its gap.
@@ -122,7 +122,7 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     scene->add_stabling_in_gap("o1", gap1->start_m, gap1->start_m + 60);
     ASSERT_EQ(row_of<TemporaryStablingItem>(scene, "o1").size(), 1);
     QApplication::processEvents();
-    shot(window->operations_page, "timeline_edited");
+    shot(window->operations_page(), "timeline_edited");
 
     // Each step undone and redone from the window.
     auto counts = [&] {
@@ -133,12 +133,12 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     const QList<QList<qsizetype>> states = {
         {2, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 2, 1}}; // after registration, drag, deadhead, stabling
     for (int i = 3; i >= 1; --i) {
-        window->undo_action->trigger();
+        window->undo_action()->trigger();
         QApplication::processEvents();
         EXPECT_EQ(counts(), states[i - 1]) << "undo to " << i - 1;
     }
     for (int i = 1; i <= 3; ++i) {
-        window->redo_action->trigger();
+        window->redo_action()->trigger();
         QApplication::processEvents();
         EXPECT_EQ(counts(), states[i]) << "redo to " << i;
     }
@@ -150,11 +150,11 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     add_group(*reopened); // the group's operations are kept; re-adding keeps the records
     reopened->resize(1500, 800);
     reopened->show();
-    reopened->direction_tab_bar->setCurrentIndex(3);
+    reopened->direction_tab_bar()->setCurrentIndex(3);
     reopened->refresh_pages();
-    TimelineScene* again = reopened->operations_page->timeline_view()->scene();
+    TimelineScene* again = reopened->operations_page()->timeline_view()->scene();
     QApplication::processEvents();
-    shot(reopened->operations_page, "timeline_reopened");
+    shot(reopened->operations_page(), "timeline_reopened");
     EXPECT_EQ(row_of<TrainTimelineItem>(again, "o1").size(), 1);
     EXPECT_EQ(row_of<TrainTimelineItem>(again, "o2").size(), 2);
     EXPECT_EQ(row_of<TemporaryStablingItem>(again, "o1").size(), 1);
