@@ -90,6 +90,10 @@ private:
     QString train_type_for(QString text);
     QStringList target_diagrams(const ColumnValues& values);
     QList<OperationAssignment> assignments(const QString& diagram_id, const QString& text);
+    QList<CsvTime> column_times(int column) const;
+    std::pair<int, int> timed_span(const QList<CsvTime>& times) const;
+    std::pair<TimeValue, TimeValue> position_times(int p, int first, int last,
+                                                   const QList<CsvTime>& times) const;
     QList<Stop> build_stops(int column, bool after_midnight) const;
     void apply_terminal_rules(QList<Stop>& stops) const;
     void add_train(const QString& id, MasterTrain master, const DiagramTrain& base,
@@ -347,11 +351,15 @@ QList<OperationAssignment> Importer::assignments(const QString& diagram_id, cons
     return out;
 }
 
-QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
+QList<CsvTime> Importer::column_times(int column) const {
     const auto& srows = rows_.stations;
     QList<CsvTime> times(srows.size());
     for (qsizetype r = 0; r < srows.size(); ++r)
         times[r] = parse_csv_time(cell_of(srows[r].values, column));
+    return times;
+}
+
+std::pair<int, int> Importer::timed_span(const QList<CsvTime>& times) const {
     const auto station_timed = [&](const QString& station_id) {
         for (int r : rows_of_.value(station_id))
             if (times[r].time)
@@ -366,76 +374,63 @@ QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
             first = i;
         last = i;
     }
-    QList<Stop> stops;
-    if (first < 0)
-        return stops;
+    return {first, last};
+}
 
-    for (int p = first; p <= last; ++p) {
-        const StopConfig& pos = req_.positions[p];
-        const QList<int> cells = rows_of_.value(pos.station_id);
-        const qsizetype position_count = positions_of_.value(pos.station_id).size();
-        const int k = place_among_station_[p];
-        const auto value = [&](qsizetype i) {
-            return TimeValue{times[cells[i]].time, times[cells[i]].passing};
-        };
-        const auto kind = [&](qsizetype i) { return srows[cells[i]].kind; };
-        TimeValue arr, dep;
-        if (position_count == 1 && cells.size() == 1) {
-            if (kind(0) == CsvRowKind::Arrival) {
-                arr = value(0);
-            } else if (kind(0) == CsvRowKind::Departure) {
-                dep = value(0);
-            } else {
-                if (p != first)
-                    arr = value(0);
-                if (p != last)
-                    dep = value(0);
-            }
-        } else if (position_count == 1 && cells.size() == 2) {
-            for (qsizetype i = 0; i < 2; ++i) {
-                if (kind(i) == CsvRowKind::Arrival)
-                    arr = value(i);
-                else if (kind(i) == CsvRowKind::Departure)
-                    dep = value(i);
-                else
-                    (i == 0 ? arr : dep) = value(i);
-            }
-        } else if (position_count > 1 && cells.size() >= position_count) {
-            if (kind(k) == CsvRowKind::Arrival) {
-                arr = value(k);
-            } else if (kind(k) == CsvRowKind::Departure) {
-                dep = value(k);
-            } else {
-                if (!pos.is_segment_start)
-                    arr = value(k);
-                if (!pos.is_segment_end)
-                    dep = value(k);
-            }
-        } else if (position_count > 1 && !cells.isEmpty()) {
-            if (p == last)
-                arr = value(0);
-            else if (p == first)
-                dep = value(0);
-            else
-                (k == 0 ? arr : dep) = value(0);
-        }
-        const bool any_arrival_cell = std::any_of(cells.begin(), cells.end(), [&](int r) {
-            return srows[r].kind != CsvRowKind::Departure;
-        });
-        if (!any_arrival_cell && dep.time && !arr.time && p != first)
-            arr = dep;
-
-        Stop s;
-        s.segment_id = pos.segment_id;
-        s.station_id = pos.station_id;
-        s.track_id = pos.track_id;
-        s.arrival_time = arr.time;
-        s.departure_time = dep.time;
-        s.stop_type = (arr.time && arr.passing) || (dep.time && dep.passing) ? 0 : 1;
-        stops << std::move(s);
+// A cell marked as arrival or departure goes there; an unmarked one goes to each side the
+// position allows.
+void place_cell(CsvRowKind kind, const TimeValue& value, bool may_arrive, bool may_depart,
+                TimeValue& arr, TimeValue& dep) {
+    if (kind == CsvRowKind::Arrival) {
+        arr = value;
+    } else if (kind == CsvRowKind::Departure) {
+        dep = value;
+    } else {
+        if (may_arrive)
+            arr = value;
+        if (may_depart)
+            dep = value;
     }
+}
 
-    // Past midnight: the whole column a day on, then every decrease along the train.
+std::pair<TimeValue, TimeValue> Importer::position_times(int p, int first, int last,
+                                                         const QList<CsvTime>& times) const {
+    const auto& srows = rows_.stations;
+    const StopConfig& pos = req_.positions[p];
+    const QList<int> cells = rows_of_.value(pos.station_id);
+    const qsizetype position_count = positions_of_.value(pos.station_id).size();
+    const int k = place_among_station_[p];
+    const auto value = [&](qsizetype i) {
+        return TimeValue{times[cells[i]].time, times[cells[i]].passing};
+    };
+    const auto kind = [&](qsizetype i) { return srows[cells[i]].kind; };
+    TimeValue arr, dep;
+    if (position_count == 1 && cells.size() == 1) {
+        place_cell(kind(0), value(0), p != first, p != last, arr, dep);
+    } else if (position_count == 1 && cells.size() == 2) {
+        // Two rows for one position: unmarked, the first is the arrival.
+        for (qsizetype i = 0; i < 2; ++i)
+            place_cell(kind(i), value(i), i == 0, i == 1, arr, dep);
+    } else if (position_count > 1 && cells.size() >= position_count) {
+        place_cell(kind(k), value(k), !pos.is_segment_start, !pos.is_segment_end, arr, dep);
+    } else if (position_count > 1 && !cells.isEmpty()) {
+        // Fewer rows than positions: the one row serves each visit.
+        if (p == last)
+            arr = value(0);
+        else if (p == first)
+            dep = value(0);
+        else
+            (k == 0 ? arr : dep) = value(0);
+    }
+    const bool any_arrival_cell = std::any_of(
+        cells.begin(), cells.end(), [&](int r) { return srows[r].kind != CsvRowKind::Departure; });
+    if (!any_arrival_cell && dep.time && !arr.time && p != first)
+        arr = dep;
+    return {arr, dep};
+}
+
+// Past midnight: the whole column a day on, then every decrease along the train.
+void carry_past_midnight(QList<Stop>& stops, bool after_midnight) {
     std::optional<int> previous;
     for (Stop& s : stops) {
         for (OptString* t : {&s.arrival_time, &s.departure_time}) {
@@ -453,6 +448,27 @@ QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
             previous = secs;
         }
     }
+}
+
+QList<Stop> Importer::build_stops(int column, bool after_midnight) const {
+    const QList<CsvTime> times = column_times(column);
+    const auto [first, last] = timed_span(times);
+    QList<Stop> stops;
+    if (first < 0)
+        return stops;
+    for (int p = first; p <= last; ++p) {
+        const StopConfig& pos = req_.positions[p];
+        const auto [arr, dep] = position_times(p, first, last, times);
+        Stop s;
+        s.segment_id = pos.segment_id;
+        s.station_id = pos.station_id;
+        s.track_id = pos.track_id;
+        s.arrival_time = arr.time;
+        s.departure_time = dep.time;
+        s.stop_type = (arr.time && arr.passing) || (dep.time && dep.passing) ? 0 : 1;
+        stops << std::move(s);
+    }
+    carry_past_midnight(stops, after_midnight);
     return stops;
 }
 

@@ -134,99 +134,139 @@ QString resolve_destination_for_export(const DiagramTrain* train, const MasterTr
                                           true);
 }
 
-QList<QStringList> build_export_rows(const TimetableModel& model, const CsvExportOptions& o) {
-    const TramolaProject& project = *model.project;
-    const Route* route = project.route(model.route_id);
-    if (!route)
-        throw std::runtime_error("運行系統が見つかりません。");
-    const RouteDiagramTrains* container = route->container(model.diagram_id);
-    const QStringList& ids = model.train_ids();
+namespace {
 
-    QList<int> columns;
-    for (int c = 0; c < ids.size(); ++c) {
-        const DiagramTrain* t =
-            container ? route->diagram_train(model.diagram_id, model.direction, ids[c]) : nullptr;
-        if (!t || !t->to_be_saved)
-            continue;
-        if (!o.all_trains && !in_service(project, route->master_train(model.direction, ids[c])))
-            continue;
-        columns << c;
+// The rows of one export: the grid's trains that are written, in column order, and the
+// grid's texts for them.
+class ExportRows {
+public:
+    ExportRows(const TimetableModel& model, const CsvExportOptions& o)
+        : model_(model), project_(*model.project), o_(o), ids_(model.train_ids()) {
+        route_ = project_.route(model.route_id);
+        if (!route_)
+            throw std::runtime_error("運行系統が見つかりません。");
+        columns_ = exported_columns();
     }
-    const auto display = [&](int row, int column) {
-        return model.data(model.index(row, column), Qt::DisplayRole).toString();
-    };
 
-    QList<QStringList> rows;
-    const bool attribute_on[] = {o.train_number, o.operation_day, o.operation_number, o.car_count,
-                                 o.train_type,   o.named_number,  o.destination};
-    constexpr int DESTINATION_ROW = 6;
-    for (int r = 0; r < model.header_row_count(); ++r) {
-        if (!attribute_on[r])
-            continue;
-        QStringList row = begin_row(model.row_headers[r], QString(), o.split_station);
-        for (int c : std::as_const(columns)) {
-            if (r == DESTINATION_ROW && o.resolve_destination) {
-                const QString& id = ids[c];
-                row << resolve_destination_for_export(
-                    route->diagram_train(model.diagram_id, model.direction, id),
-                    route->master_train(model.direction, id), project, model.diagram_id);
-            } else {
-                row << display(r, c);
-            }
+    QList<QStringList> build() {
+        add_header_rows();
+        add_station_rows();
+        add_footer_rows();
+        return std::move(rows_);
+    }
+
+private:
+    const DiagramTrain* train(int column) const {
+        return route_->diagram_train(model_.diagram_id, model_.direction, ids_[column]);
+    }
+    const MasterTrain* master(int column) const {
+        return route_->master_train(model_.direction, ids_[column]);
+    }
+    QString display(int row, int column) const {
+        return model_.data(model_.index(row, column), Qt::DisplayRole).toString();
+    }
+
+    // Saved trains only; without "all trains", only those of a type in service.
+    QList<int> exported_columns() const {
+        QList<int> columns;
+        if (!route_->container(model_.diagram_id))
+            return columns;
+        for (int c = 0; c < ids_.size(); ++c) {
+            const DiagramTrain* t = train(c);
+            if (!t || !t->to_be_saved)
+                continue;
+            if (!o_.all_trains && !in_service(project_, master(c)))
+                continue;
+            columns << c;
         }
-        rows << row;
+        return columns;
     }
 
-    for (int i = 0; i < model.station_rows.size(); ++i) {
-        const StationRow& sr = model.station_rows[i];
-        const int grid_row = model.first_station_row() + i;
-        QString label = sr.name;
-        QString mark;
-        if (o.split_station) {
-            for (const auto& [suffix, m] :
+    void add_header_rows() {
+        const bool attribute_on[] = {o_.train_number, o_.operation_day, o_.operation_number,
+                                     o_.car_count,    o_.train_type,    o_.named_number,
+                                     o_.destination};
+        for (int r = 0; r < model_.header_row_count(); ++r) {
+            if (!attribute_on[r])
+                continue;
+            QStringList row = begin_row(model_.row_headers[r], QString(), o_.split_station);
+            for (int c : std::as_const(columns_)) {
+                if (r == TimetableModel::DestinationRow && o_.resolve_destination)
+                    row << resolve_destination_for_export(train(c), master(c), project_,
+                                                          model_.diagram_id);
+                else
+                    row << display(r, c);
+            }
+            rows_ << row;
+        }
+    }
+
+    void add_station_rows() {
+        for (int i = 0; i < model_.station_rows.size(); ++i) {
+            const StationRow& sr = model_.station_rows[i];
+            const auto [label, mark] = station_label(sr.name);
+            QStringList row = begin_row(label, mark, o_.split_station);
+            for (int c : std::as_const(columns_))
+                row << time_cell(sr, model_.first_station_row() + i, c);
+            rows_ << row;
+        }
+    }
+
+    // With the split option, "[着]" and "[発]" leave the station's name for the mark column.
+    std::pair<QString, QString> station_label(const QString& name) const {
+        if (o_.split_station) {
+            for (const auto& [suffix, mark] :
                  {std::pair{QStringLiteral("[着]"), QStringLiteral("着")},
                   std::pair{QStringLiteral("[発]"), QStringLiteral("発")}})
-                if (label.endsWith(suffix)) {
-                    label = label.chopped(3).trimmed();
-                    mark = m;
-                    break;
-                }
+                if (name.endsWith(suffix))
+                    return {name.chopped(3).trimmed(), mark};
         }
-        QStringList row = begin_row(label, mark, o.split_station);
-        for (int c : std::as_const(columns)) {
-            QString time = model.data(model.index(grid_row, c), Qt::EditRole).toString();
-            if (is_empty_mark(time))
-                time.clear();
-            if (time.isEmpty()) {
-                row << QString();
-                continue;
-            }
-            const MasterTrain* m = route->master_train(model.direction, ids[c]);
-            const Stop* stop = m ? TimetableModel::stop_at(*m, sr.stop_idx) : nullptr;
-            const int type = stop ? stop->stop_type_or_default() : 1;
-            const QString text = format_export_time(time, o.show_seconds, o.over24);
-            if (type == 0 || type == -1)
-                row << (o.include_pass ? QStringLiteral("|") + text : QString());
-            else
-                row << text;
-        }
-        rows << row;
+        return {name, QString()};
     }
 
-    if (o.subsequent) {
-        QStringList row = begin_row(QStringLiteral("連続する列車"), QString(), o.split_station);
-        for (int c : std::as_const(columns))
-            row << subsequent_numbers(
-                route->diagram_train(model.diagram_id, model.direction, ids[c]), project);
-        rows << row;
+    // A time as the export writes it; a passing stop's time is marked, or left out.
+    QString time_cell(const StationRow& sr, int grid_row, int column) const {
+        QString time = model_.data(model_.index(grid_row, column), Qt::EditRole).toString();
+        if (is_empty_mark(time) || time.isEmpty())
+            return QString();
+        const MasterTrain* m = master(column);
+        const Stop* stop = m ? TimetableModel::stop_at(*m, sr.stop_idx) : nullptr;
+        const int type = stop ? stop->stop_type_or_default() : 1;
+        const QString text = format_export_time(time, o_.show_seconds, o_.over24);
+        if (type == 0 || type == -1)
+            return o_.include_pass ? QStringLiteral("|") + text : QString();
+        return text;
     }
-    if (o.note) {
-        QStringList row = begin_row(QStringLiteral("備考"), QString(), o.split_station);
-        for (int c : std::as_const(columns))
-            row << display(model.note_row(), c).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        rows << row;
+
+    void add_footer_rows() {
+        if (o_.subsequent) {
+            QStringList row =
+                begin_row(QStringLiteral("連続する列車"), QString(), o_.split_station);
+            for (int c : std::as_const(columns_))
+                row << subsequent_numbers(train(c), project_);
+            rows_ << row;
+        }
+        if (o_.note) {
+            QStringList row = begin_row(QStringLiteral("備考"), QString(), o_.split_station);
+            for (int c : std::as_const(columns_))
+                row << display(model_.note_row(), c).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            rows_ << row;
+        }
     }
-    return rows;
+
+    const TimetableModel& model_;
+    const TramolaProject& project_;
+    const CsvExportOptions& o_;
+    const QStringList& ids_;
+    const Route* route_ = nullptr;
+    QList<int> columns_;
+    QList<QStringList> rows_;
+};
+
+} // namespace
+
+QList<QStringList> build_export_rows(const TimetableModel& model, const CsvExportOptions& o) {
+    return ExportRows(model, o).build();
 }
 
 void write_export_file(const QString& path, const QList<QStringList>& rows) {
