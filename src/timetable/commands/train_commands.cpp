@@ -35,6 +35,12 @@ bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
+// An event applied with its own redo, then kept for the step.
+void apply(TramolaProject& project, EventList& events, std::shared_ptr<HistoryEvent> event) {
+    event->redo(project);
+    events.push_back(std::move(event));
+}
+
 void finish(TimetableModel& model, EventList events) {
     model.push_step(std::move(events));
     model.refresh();
@@ -79,7 +85,9 @@ QString direction_key(const QString& direction) {
     return QString::fromLatin1(is_inbound(direction) ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
 }
 
-// One duplication command: the copies it made, in order, and the counts the passes need.
+// One duplication command. Each pass first plans its copies (which trains, under which new
+// identifiers, linked how), then builds each copy's event, links included, and applies it
+// with its own redo, in the order the copies were planned.
 class Duplicator {
 public:
     Duplicator(TimetableModel& model, bool duplicate_subsequent)
@@ -95,62 +103,61 @@ public:
     void run_pass(const Pass& pass, const QStringList& trains, int largest_column) {
         pass_ = pass;
         visited_.clear();
+        planned_.clear();
         const int base = largest_column + 1 + own_copies_;
         for (int i = 0; i < int(trains.size()); ++i)
-            copy_chain(model_.route_id, model_.direction, trains.at(i), Placement{base + i, {}});
+            plan_chain(model_.route_id, model_.direction, trains.at(i), Placement{base + i, {}});
+        for (const Planned& copy : planned_)
+            add_copy(copy);
     }
 
-    EventList events() {
-        EventList out;
-        for (const Made& made : made_) {
-            Route* route = project_.route(made.route_id);
-            if (!route)
-                continue;
-            const DiagramTrain* d =
-                route->diagram_train(diagram_id_, made.direction, made.train_id);
-            const MasterTrain* m = route->master_train(made.direction, made.train_id);
-            if (!d || !m)
-                continue;
-            out.push_back(std::make_shared<AddTrainEvent>(
-                made.route_id, made.direction, made.train_id, diagram_id_, made.position, *d, *m));
-        }
-        return out;
-    }
+    EventList events() { return std::move(events_); }
 
 private:
     struct Placement {
         std::optional<int> root_position; // chain roots go to a given column
         QString after;                    // other copies follow this train when it is there
     };
-    struct Made {
+    struct Planned {
         QString route_id;
         QString direction;
-        QString train_id;
-        int position;
+        QString source_id;
+        QString id;
+        Placement placement;
+        QList<SubsequentTrainLink> links;
     };
 
-    std::optional<QString> copy_chain(const QString& route_id, const QString& direction,
-                                      const QString& train_id, const Placement& placement) {
-        const QString key =
-            route_id + QChar(0x1f) + direction_key(direction) + QChar(0x1f) + train_id;
-        if (visited_.contains(key))
-            return std::nullopt;
-        visited_.insert(key);
-        const std::optional<QString> copy = copy_single(route_id, direction, train_id, placement);
-        if (!copy || !duplicate_subsequent_)
-            return copy;
+    static QString train_key(const QString& route_id, const QString& direction,
+                             const QString& train_id) {
+        return route_id + QChar(0x1f) + direction_key(direction) + QChar(0x1f) + train_id;
+    }
 
-        QList<SubsequentTrainLink> links;
-        if (Route* route = project_.route(route_id))
-            if (const DiagramTrain* src = route->diagram_train(diagram_id_, direction, train_id))
-                links = src->subsequent_trains;
+    // Plans the copy of a train and, when asked, of the trains that follow it (each train
+    // once per pass); the copy's identifier, or none when nothing is copied.
+    std::optional<QString> plan_chain(const QString& route_id, const QString& direction,
+                                      const QString& train_id, const Placement& placement) {
+        if (visited_.contains(train_key(route_id, direction, train_id)))
+            return std::nullopt;
+        visited_.insert(train_key(route_id, direction, train_id));
+        Route* route = project_.route(route_id);
+        const DiagramTrain* source =
+            route ? route->diagram_train(diagram_id_, direction, train_id) : nullptr;
+        if (!source || !route->master_train(direction, train_id))
+            return std::nullopt;
+        const QString id = draw_id(*route, route_id, direction);
+        const size_t at = planned_.size();
+        planned_.push_back(Planned{route_id, direction, train_id, id, placement, {}});
+        if (!duplicate_subsequent_)
+            return id;
+
+        const QList<SubsequentTrainLink> links = source->subsequent_trains;
         QList<SubsequentTrainLink> new_links;
-        QString previous = *copy;
+        QString previous = id;
         for (const SubsequentTrainLink& link : links) {
             if (link.route_id.isEmpty() || link.direction.isEmpty() || !is_set(link.train_id))
                 continue;
             const auto child =
-                copy_chain(link.route_id, link.direction, *link.train_id, Placement{{}, previous});
+                plan_chain(link.route_id, link.direction, *link.train_id, Placement{{}, previous});
             if (!child)
                 continue;
             SubsequentTrainLink new_link;
@@ -160,37 +167,29 @@ private:
             new_links.append(new_link);
             previous = *child;
         }
-        if (Route* route = project_.route(route_id))
-            if (DiagramTrain* d = route->diagram_train(diagram_id_, direction, *copy))
-                d->subsequent_trains = new_links;
-        return copy;
+        planned_[at].links = new_links;
+        return id;
     }
 
-    std::optional<QString> copy_single(const QString& route_id, const QString& direction,
-                                       const QString& train_id, const Placement& placement) {
-        Route* route = project_.route(route_id);
-        if (!route)
-            return std::nullopt;
-        const DiagramTrain* src_record = route->diagram_train(diagram_id_, direction, train_id);
-        const MasterTrain* src_master = route->master_train(direction, train_id);
-        if (!src_record || !src_master)
-            return std::nullopt;
+    // An identifier free in the route's master map and diagram records, and among the copies
+    // planned but not made yet.
+    QString draw_id(const Route& route, const QString& route_id, const QString& direction) {
+        const auto& masters = route.master_trains(direction);
+        const QString id = _generate_unique_train_id([&](const QString& id) {
+            return masters.contains(id) || route.diagram_train(diagram_id_, direction, id) ||
+                   drawn_.contains(train_key(route_id, direction, id));
+        });
+        drawn_.insert(train_key(route_id, direction, id));
+        return id;
+    }
 
-        RouteDiagramTrains& rdt = route->container_made(diagram_id_);
-        const QString id = new_train_id(*route, direction, rdt);
-
-        DiagramTrain record = *src_record;
-        record.train_id = id;
-        record.operations.clear();
-        record.subsequent_trains.clear();
-        record.to_be_saved = true;
-
-        MasterTrain master = *src_master;
+    MasterTrain copied_master(const MasterTrain& source) const {
+        MasterTrain master = source;
         master.train_number =
-            _format_shifted_train_number(src_master->train_number, pass_.train_num_inc);
+            _format_shifted_train_number(source.train_number, pass_.train_num_inc);
         master.named_train_number.reset();
-        if (pass_.named_num_inc != 0 && src_master->named_train_number) {
-            const long long sum = (long long)*src_master->named_train_number + pass_.named_num_inc;
+        if (pass_.named_num_inc != 0 && source.named_train_number) {
+            const long long sum = (long long)*source.named_train_number + pass_.named_num_inc;
             if (sum >= std::numeric_limits<int>::min() && sum <= std::numeric_limits<int>::max())
                 master.named_train_number = int(sum);
         }
@@ -203,26 +202,43 @@ private:
                     s.departure_time = _shift_time_str(s.departure_time, pass_.offset_minutes);
             }
         }
+        return master;
+    }
 
-        QStringList& order = rdt.order(direction);
+    // A root at its column; another copy right after the train planned before it when that
+    // is in the list, else right after its source, else at the end.
+    static int position_in(const QStringList& order, const Planned& copy) {
         qsizetype position = order.size();
-        if (placement.root_position) {
-            position = *placement.root_position;
-        } else if (const qsizetype i = order.indexOf(placement.after); i >= 0) {
+        if (copy.placement.root_position) {
+            position = *copy.placement.root_position;
+        } else if (const qsizetype i = order.indexOf(copy.placement.after); i >= 0) {
             position = i + 1;
-        } else if (const qsizetype j = order.indexOf(train_id); j >= 0) {
+        } else if (const qsizetype j = order.indexOf(copy.source_id); j >= 0) {
             position = j + 1;
         }
-        position = std::clamp<qsizetype>(position, 0, order.size());
+        return int(std::clamp<qsizetype>(position, 0, order.size()));
+    }
 
-        rdt.trains(direction).insert_or_assign(id, record);
-        route->master_trains(direction).insert_or_assign(id, master);
-        order.insert(position, id);
-        made_.push_back(Made{route_id, direction, id, int(position)});
-        if (route_id == model_.route_id &&
-            direction_key(direction) == direction_key(model_.direction))
+    void add_copy(const Planned& copy) {
+        Route* route = project_.route(copy.route_id);
+        const DiagramTrain* source =
+            route->diagram_train(diagram_id_, copy.direction, copy.source_id);
+        DiagramTrain record = *source;
+        record.train_id = copy.id;
+        record.operations.clear();
+        record.subsequent_trains = copy.links;
+        record.to_be_saved = true;
+        const MasterTrain master =
+            copied_master(*route->master_train(copy.direction, copy.source_id));
+        const int position =
+            position_in(route->container_made(diagram_id_).order(copy.direction), copy);
+
+        apply(project_, events_,
+              std::make_shared<AddTrainEvent>(copy.route_id, copy.direction, copy.id, diagram_id_,
+                                              position, record, master));
+        if (copy.route_id == model_.route_id &&
+            direction_key(copy.direction) == direction_key(model_.direction))
             ++own_copies_;
-        return id;
     }
 
     TimetableModel& model_;
@@ -231,7 +247,9 @@ private:
     bool duplicate_subsequent_;
     Pass pass_{0, 0, 0};
     QSet<QString> visited_;
-    std::vector<Made> made_;
+    QSet<QString> drawn_;
+    std::vector<Planned> planned_;
+    EventList events_;
     int own_copies_ = 0;
 };
 
@@ -261,10 +279,9 @@ void add_empty_trains(TimetableModel& model, const QList<int>& columns, const QS
         record.to_be_saved = true;
         MasterTrain master;
         master._diagram_ids = QStringList{model.diagram_id};
-        auto event = std::make_shared<AddTrainEvent>(model.route_id, direction, id,
-                                                     model.diagram_id, base + i, record, master);
-        event->redo(*model.project);
-        events.push_back(std::move(event));
+        apply(*model.project, events,
+              std::make_shared<AddTrainEvent>(model.route_id, direction, id, model.diagram_id,
+                                              base + i, record, master));
     }
     finish(model, std::move(events));
 }
@@ -385,12 +402,14 @@ std::pair<QList<Stop>, QList<Stop>> split_stops(const TramolaProject& project,
 }
 
 // Puts the later part `second` (identifier new_id) into every diagram in which the source is
-// a saved train, directly after the source, linked from it; its events are appended.
+// a saved train, directly after the source, linked from it: each change built as its event
+// and applied with the event's own redo, the events appended.
 void add_later_part(TimetableModel& model, Route& route, const QString& source_id,
                     const QString& new_id, MasterTrain second, EventList& events) {
+    TramolaProject& project = *model.project;
     const QString& direction = model.direction;
     QStringList added_in;
-    for (const QString& diagram_id : model.project->diagrams_order) {
+    for (const QString& diagram_id : project.diagrams_order) {
         const DiagramTrain* rec = route.diagram_train(diagram_id, direction, source_id);
         if (rec && rec->to_be_saved)
             added_in.append(diagram_id);
@@ -401,39 +420,35 @@ void add_later_part(TimetableModel& model, Route& route, const QString& source_i
         if (added_in.contains(d))
             second._diagram_ids.append(d);
     second.refresh_stop_map();
-    route.master_trains(direction).insert_or_assign(new_id, second);
 
+    SubsequentTrainLink link;
+    link.route_id = model.route_id;
+    link.direction = direction;
+    link.train_id = new_id;
     for (const QString& diagram_id : added_in) {
-        RouteDiagramTrains& rdt = route.container_made(diagram_id);
-        auto& records = rdt.trains(direction);
-        DiagramTrain& src_rec = records.at(source_id);
+        const RouteDiagramTrains& rdt = *route.container(diagram_id);
+        const DiagramTrain& src_rec = rdt.trains(direction).at(source_id);
         DiagramTrain record = src_rec;
         record.train_id = new_id;
         record.to_be_saved = true;
-
-        const QList<SubsequentTrainLink> old_links = src_rec.subsequent_trains;
-        SubsequentTrainLink link;
-        link.route_id = model.route_id;
-        link.direction = direction;
-        link.train_id = new_id;
-        src_rec.subsequent_trains = QList<SubsequentTrainLink>{link};
-        events.push_back(std::make_shared<ChangeSubsequentTrainEvent>(
-            model.route_id, direction, source_id, diagram_id, old_links,
-            src_rec.subsequent_trains));
-
-        QStringList& order = rdt.order(direction);
+        const QStringList& order = rdt.order(direction);
         const qsizetype at = order.indexOf(source_id);
-        const qsizetype position = at < 0 ? order.size() : at + 1;
-        order.insert(position, new_id);
-        records.insert_or_assign(new_id, record);
+        const int position = int(at < 0 ? order.size() : at + 1);
+
+        apply(project, events,
+              std::make_shared<ChangeSubsequentTrainEvent>(model.route_id, direction, source_id,
+                                                           diagram_id, src_rec.subsequent_trains,
+                                                           QList<SubsequentTrainLink>{link}));
         // The master record comes and goes with the first diagram's event; the others only
         // add and remove the diagram, so that an undo never finds the master already gone.
         if (diagram_id == added_in.first())
-            events.push_back(std::make_shared<AddTrainEvent>(
-                model.route_id, direction, new_id, diagram_id, int(position), record, second));
+            apply(project, events,
+                  std::make_shared<AddTrainEvent>(model.route_id, direction, new_id, diagram_id,
+                                                  position, record, second));
         else
-            events.push_back(std::make_shared<AddTrainDiagramEvent>(
-                model.route_id, direction, new_id, diagram_id, int(position), record));
+            apply(project, events,
+                  std::make_shared<AddTrainDiagramEvent>(model.route_id, direction, new_id,
+                                                         diagram_id, position, record));
     }
 }
 
@@ -450,7 +465,7 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
         return;
     const QString& direction = model.direction;
     const QString source_id = model.train_ids().at(column);
-    MasterTrain* source = route->master_train(direction, source_id);
+    const MasterTrain* source = route->master_train(direction, source_id);
     if (!source || !route->diagram_train(model.diagram_id, direction, source_id))
         return;
     const std::optional<int> split_pos = split_position(parent, model, index, *source);
@@ -461,20 +476,18 @@ void split_train_at_cell(QWidget* parent, TimetableModel& model, const QModelInd
     auto [earlier, later] = split_stops(*model.project, old_stops, *split_pos);
     MasterTrain second = *source;
     second.stops = std::move(later);
-    source->stops = std::move(earlier);
-    source->refresh_stop_map();
 
     const QString new_id = _generate_unique_train_id([route, &direction](const QString& id) {
         return route->master_trains(direction).contains(id);
     });
     EventList events;
     add_later_part(model, *route, source_id, new_id, std::move(second), events);
-    for (auto& e : stop_change_events(model.route_id, direction, source_id, old_stops,
-                                      route->master_train(direction, source_id)->stops))
-        events.push_back(std::move(e));
+    for (auto& e : stop_change_events(model.route_id, direction, source_id, old_stops, earlier))
+        apply(*model.project, events, std::move(e));
 
     model._normalize_train_stops(*route->master_train(direction, source_id));
-    model._normalize_train_stops(*route->master_train(direction, new_id));
+    if (MasterTrain* part = route->master_train(direction, new_id))
+        model._normalize_train_stops(*part);
     finish(model, std::move(events));
 }
 
@@ -560,13 +573,11 @@ void delete_trains(QWidget* parent, TimetableModel& model, const QList<int>& col
         if (!route->master_train(direction, id) || !route->diagram_train(current, direction, id))
             continue;
         const QStringList held = diagrams_holding(project, *route, direction, id);
-        std::shared_ptr<HistoryEvent> event =
-            from_all || held.size() <= 1
-                ? remove_train_event(model, *route, id, from_all ? held : QStringList{current},
-                                     from_all)
-                : remove_from_diagram_event(model, *route, id);
-        event->redo(project);
-        events.push_back(std::move(event));
+        apply(project, events,
+              from_all || held.size() <= 1
+                  ? remove_train_event(model, *route, id, from_all ? held : QStringList{current},
+                                       from_all)
+                  : remove_from_diagram_event(model, *route, id));
     }
     finish(model, std::move(events));
 }
