@@ -3,12 +3,15 @@
 // A 09:40 - D 10:10) and t3 (no number, no times, W only).
 #include "common/prompts.h"
 #include "core/history_manager.h"
+#include "core/io/project_io.h"
 #include "core/project.h"
 #include "timetable/commands/train_commands.h"
 #include "timetable/grid/model.h"
 #include "widget_test_support.h"
 
 #include <QTableView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,52 @@ TEST_F(TrainCommands, ATrainLinkedTwiceIsCopiedOnceAndLinkedFromTheFirst) {
     const QString c3 = trains.at(4);
     EXPECT_EQ(links_of(c1), QStringList{c3});
     EXPECT_TRUE(links_of(c2).isEmpty());
+}
+
+// The events that duplicating and splitting apply are the ones undo and redo replay: a redo
+// gives back exactly what the command made, links, orders and stops included.
+TEST_F(TrainCommands, RedoGivesBackWhatDuplicatingAndSplittingMade) {
+    link(T1, T2);
+    const auto file_text = [this] { return project_to_text(project, true); };
+    const auto diagram_ids = [this] {
+        QStringList out;
+        for (const auto& [id, m] : route().outbound_trains)
+            out << id + QLatin1Char('=') + m._diagram_ids.join(QLatin1Char(','));
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"chain",
+         [&] {
+             duplicate_trains(*model, {0, 2}, 0, true);
+         }},
+        {"passes",
+         [&] {
+             duplicate_trains(*model, {0, 1}, 20, true, 2, 1, 11 * 3600);
+         }},
+        {"split",
+         [&] {
+             prompts.question_answers = {QMessageBox::Yes};
+             split_train_at_cell(&view, *model,
+                                 model->index(row_of(QStringLiteral("C"), "dep"), 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = file_text();
+        c.run();
+        const std::string made = file_text();
+        const QStringList made_ids = diagram_ids();
+        ASSERT_NE(made, before);
+        ASSERT_TRUE(history.undo(project));
+        EXPECT_EQ(file_text(), before);
+        ASSERT_TRUE(history.redo(project));
+        EXPECT_EQ(file_text(), made);
+        EXPECT_EQ(diagram_ids(), made_ids);
+        ASSERT_TRUE(history.undo(project));
+    }
 }
 
 TEST_F(TrainCommands, SplitRefusesCellsWithoutTimeAndTheEndStations) {
