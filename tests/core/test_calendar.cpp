@@ -1,16 +1,11 @@
 #include "core/calendar.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,18 +1,13 @@
 // The CSV dialect (writing and reading) and the text decoders of timetable files.
 #include "core/csv/csv.h"
 #include "core/csv/sjis.h"
+#include "qt_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/csv/csv.h"
 #include "core/csv/csv_import.h"
+#include "qt_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,11 +13,6 @@
 
 using namespace tramola;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 using namespace grid_fixture;
 
 namespace {

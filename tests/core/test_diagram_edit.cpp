@@ -1,14 +1,9 @@
 #include "core/diagram_edit.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

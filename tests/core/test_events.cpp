@@ -1,4 +1,5 @@
 #include "core/events.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 #include <vector>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/history_manager.h"
+#include "qt_print.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -7,12 +8,6 @@
 #include <stdexcept>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -324,4 +319,3 @@ TEST(HistoryWithEvents, ReindexedStopsRefuseAddUndoAndRemoveRedo) {
         EXPECT_EQ(errors.at(0).at(1).toString(), adding ? station_undo : station_redo);
     }
 }
-

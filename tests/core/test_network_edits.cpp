@@ -2,17 +2,12 @@
 
 #include "core/network_edits.h"
 #include "core/text_cut.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace tramola;
 using namespace tramola::testing;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

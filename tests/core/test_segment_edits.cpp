@@ -1,19 +1,11 @@
 #include "core/record_edits.h"
 #include "core/segment_edits.h"
 #include "network_fixture.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 #include "core/version.h"
+#include "qt_print.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,12 +17,6 @@
 #include <vector>
 
 using namespace tramola;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

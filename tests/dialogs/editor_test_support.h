@@ -3,9 +3,9 @@
 // Shared by the editor tests: a window that counts set_modified calls, and a way to answer a
 // modal dialog that an editor opens with exec().
 
-#include "widget_test_support.h"
 #include "common/project_window.h"
 #include "core/project.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +21,9 @@ public:
     explicit FakeProjectWindow(TramolaProject& project) : project_(project) {}
 
     int modified_calls = 0;
+    // What the window says it shows.
+    ContentPage page = ContentPage::Grid;
+    QString diagram_id;
 
     TramolaProject& window_project() override { return project_; }
     HistoryManager* window_history() override { return nullptr; }
@@ -30,8 +33,8 @@ public:
     }
     void refresh_timetable_grid() override {}
     void refresh_pages() override {}
-    ContentPage current_page() const override { return ContentPage::Grid; }
-    QString current_diagram_id() const override { return {}; }
+    ContentPage current_page() const override { return page; }
+    QString current_diagram_id() const override { return diagram_id; }
 
 private:
     TramolaProject& project_;

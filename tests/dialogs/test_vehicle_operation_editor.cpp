@@ -2,6 +2,7 @@
 #include "common/widgets.h"
 #include "dialogs/operations/operation_widgets.h"
 #include "dialogs/operations/vehicle_operation_editor.h"
+#include "editor_test_support.h"
 #include "widget_test_support.h"
 
 #include <QDataStream>
@@ -15,25 +16,11 @@
 #include <QTest>
 
 using namespace tramola;
+using tramola::testing::FakeProjectWindow;
 
 namespace {
 
 const QString D = QStringLiteral("d");
-
-// Stands in for the main window: counts what the editor marks.
-class FakeProjectWindow : public QWidget, public ProjectWindow {
-public:
-    explicit FakeProjectWindow(TramolaProject& p) : project(p) {}
-    TramolaProject& project;
-    int modified = 0;
-    TramolaProject& window_project() override { return project; }
-    HistoryManager* window_history() override { return nullptr; }
-    void set_modified(bool m) override { modified += m ? 1 : 0; }
-    void refresh_timetable_grid() override {}
-    void refresh_pages() override {}
-    ContentPage current_page() const override { return ContentPage::Operations; }
-    QString current_diagram_id() const override { return D; }
-};
 
 VehicleOperation op(const QString& number) {
     VehicleOperation o;
@@ -124,7 +111,11 @@ Qt::DropAction drop_at(QListWidget* list, const QMimeData* data, QPoint pos) {
 
 class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override { tramola::testing::clear_settings(); }
+    void SetUp() override {
+        tramola::testing::clear_settings();
+        window.page = ContentPage::Operations;
+        window.diagram_id = D;
+    }
     TramolaProject project = sample_project();
     FakeProjectWindow window{project};
     Diagram& diagram() { return project.diagrams.find(D).value(); }
@@ -141,7 +132,7 @@ TEST_F(EditorTest, ADiagramWithoutGroupsStartsOnThePlaceholder) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("車両運用情報"));
     EXPECT_EQ(dialog.right_stack->currentIndex(), 1);
     QTest::mouseClick(dialog.btn_add_operation, Qt::LeftButton);
-    EXPECT_TRUE(diagram().operations.size() == 4 && window.modified == 0);
+    EXPECT_TRUE(diagram().operations.size() == 4 && window.modified_calls == 0);
 
     QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton);
     EXPECT_EQ(dialog.right_stack->currentIndex(), 0);
@@ -150,7 +141,7 @@ TEST_F(EditorTest, ADiagramWithoutGroupsStartsOnThePlaceholder) {
     EXPECT_EQ(dialog.group_list->currentItem()->data(Qt::UserRole).toString(), id);
     EXPECT_EQ(dialog.group_name_edit->text(), QStringLiteral("新しい運用グループ"));
     EXPECT_FALSE(dialog.detail_panel->isEnabled());
-    EXPECT_EQ(window.modified, 1);
+    EXPECT_EQ(window.modified_calls, 1);
 
     QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton);
     EXPECT_EQ(dialog.group_list->currentRow(), 1);
@@ -178,7 +169,7 @@ TEST_F(EditorTest, AddingAnOperationShowsItsEmptyDetails) {
                                 static_cast<QSpinBox*>(dialog.end_hour_spin),
                                 static_cast<QSpinBox*>(dialog.end_min_spin)})
         EXPECT_TRUE(box->text().startsWith(QStringLiteral("--"))) << box->text().toStdString();
-    EXPECT_EQ(window.modified, 1);
+    EXPECT_EQ(window.modified_calls, 1);
 }
 
 TEST_F(EditorTest, InitialOperationPicksItsGroup) {
@@ -190,7 +181,7 @@ TEST_F(EditorTest, InitialOperationPicksItsGroup) {
     EXPECT_EQ(dialog.op_list->currentItem()->text(), "A2");
     EXPECT_EQ(dialog.op_number_edit->text(), "A2");
     EXPECT_EQ(dialog.group_list->item(0)->background().color(), QColor("#ffcc00"));
-    EXPECT_EQ(window.modified, 0); // showing writes nothing
+    EXPECT_EQ(window.modified_calls, 0); // showing writes nothing
 }
 
 TEST_F(EditorTest, CarCountsFollowUntilTheUserSetsThem) {
@@ -295,7 +286,7 @@ TEST_F(EditorTest, TextFieldsAreStoredAsTyped) {
     dialog.group_name_edit->setText(QStringLiteral("各停"));
     EXPECT_EQ(diagram().operation_groups.at("g1").operation_group_name, QStringLiteral("各停"));
     EXPECT_EQ(dialog.group_list->item(0)->text(), QStringLiteral("各停"));
-    EXPECT_EQ(window.modified, 6);
+    EXPECT_EQ(window.modified_calls, 6);
 }
 
 TEST_F(EditorTest, DepotDataFromTheFirstAndLastTrains) {
@@ -315,12 +306,12 @@ TEST_F(EditorTest, DepotDataFromTheFirstAndLastTrains) {
 
     // An operation without trains: nothing changes.
     dialog.op_list->setCurrentRow(1);
-    const int marks = window.modified;
+    const int marks = window.modified_calls;
     QTest::mouseClick(dialog.btn_use_first_train, Qt::LeftButton);
     QTest::mouseClick(dialog.btn_use_last_train, Qt::LeftButton);
     EXPECT_FALSE(record("a2").start_time);
     EXPECT_TRUE(record("a2").end_location.isEmpty());
-    EXPECT_EQ(window.modified, marks);
+    EXPECT_EQ(window.modified_calls, marks);
 }
 
 TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
@@ -349,7 +340,7 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
         EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a1", "a2", "a3"}));
         EXPECT_EQ(row_texts(dialog.op_list), (QStringList{"A1", "A2", "A3"}));
         EXPECT_EQ(row_texts(groups), (QStringList{QStringLiteral("普通"), QStringLiteral("快速")}));
-        EXPECT_EQ(window.modified, 0);
+        EXPECT_EQ(window.modified_calls, 0);
     }
 
     // Accepted as a copy, so the operation list never removes the row itself.
@@ -360,7 +351,7 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
     EXPECT_EQ(dialog.op_list->currentRow(), 0);
     EXPECT_EQ(dialog.op_number_edit->text(), "A1");
     EXPECT_EQ(groups->count(), 2);
-    EXPECT_EQ(window.modified, 1);
+    EXPECT_EQ(window.modified_calls, 1);
 
     // The operation list takes no rows dragged from elsewhere.
     std::unique_ptr<QMimeData> group_row(groups->model()->mimeData({groups->model()->index(1, 0)}));
@@ -375,7 +366,7 @@ TEST_F(EditorTest, ReorderingRewritesTheLists) {
     EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a3", "a1", "a2"}));
     dialog.group_list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
     EXPECT_EQ(diagram().operation_groups_order, (QStringList{"g2", "g1"}));
-    EXPECT_EQ(window.modified, 2);
+    EXPECT_EQ(window.modified_calls, 2);
 }
 
 TEST(EditorWithoutWindow, MarksNothingAndKeepsWorking) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace grid_fixture {
 
 using namespace tramola;
@@ -32,6 +34,27 @@ inline LineStation line_station(const QString& id, const QString& out, const QSt
     ls.outbound_main_track = out;
     ls.inbound_main_track = in;
     return ls;
+}
+
+// A line over `stations`, each with main tracks 1 (outbound) and 2 (inbound).
+inline Line line(const QString& id, const QString& name,
+                 std::initializer_list<const char*> stations) {
+    Line l;
+    l.line_id = id;
+    l.line_name = name;
+    for (const char* station : stations)
+        l.station_list << line_station(QString::fromLatin1(station), QStringLiteral("1"),
+                                       QStringLiteral("2"));
+    return l;
+}
+
+inline LineSegment segment(const char* id, const char* line, const char* from, const char* to) {
+    LineSegment s;
+    s.segment_id = QString::fromLatin1(id);
+    s.line_id = QString::fromLatin1(line);
+    s.start_station = QString::fromLatin1(from);
+    s.end_station = QString::fromLatin1(to);
+    return s;
 }
 
 inline Stop stop(const QString& segment, const QString& station, OptString arr, OptString dep,
@@ -66,19 +89,9 @@ inline TramolaProject make_project() {
         c.tracks_order << t.track_id;
     }
 
-    Line l1;
-    l1.line_id = QStringLiteral("L1");
-    l1.line_name = QStringLiteral("一号線");
+    Line l1 = line(QStringLiteral("L1"), QStringLiteral("一号線"), {"A", "B", "C", "D"});
     l1.line_color = QStringLiteral("#ff0000");
-    for (const char* id : {"A", "B", "C", "D"})
-        l1.station_list << line_station(QString::fromLatin1(id), QStringLiteral("1"),
-                                        QStringLiteral("2"));
-    Line l2;
-    l2.line_id = QStringLiteral("L2");
-    l2.line_name = QStringLiteral("二号線");
-    for (const char* id : {"D", "E", "F"})
-        l2.station_list << line_station(QString::fromLatin1(id), QStringLiteral("1"),
-                                        QStringLiteral("2"));
+    const Line l2 = line(QStringLiteral("L2"), QStringLiteral("二号線"), {"D", "E", "F"});
     p.lines.insert({l1.line_id, l1});
     p.lines.insert({l2.line_id, l2});
     p.lines_order << l1.line_id << l2.line_id;
@@ -115,17 +128,7 @@ inline TramolaProject make_project() {
     Route r;
     r.route_id = QStringLiteral("r");
     r.route_name = QStringLiteral("本線");
-    LineSegment s1;
-    s1.segment_id = QStringLiteral("s1");
-    s1.line_id = QStringLiteral("L1");
-    s1.start_station = QStringLiteral("A");
-    s1.end_station = QStringLiteral("D");
-    LineSegment s2;
-    s2.segment_id = QStringLiteral("s2");
-    s2.line_id = QStringLiteral("L2");
-    s2.start_station = QStringLiteral("D");
-    s2.end_station = QStringLiteral("F");
-    r.line_segments << s1 << s2;
+    r.line_segments << segment("s1", "L1", "A", "D") << segment("s2", "L2", "D", "F");
     r.trains_by_diagram.insert({QStringLiteral("wd"), RouteDiagramTrains()});
     r.trains_by_diagram.insert({QStringLiteral("hd"), RouteDiagramTrains()});
     p.routes.insert({r.route_id, r});

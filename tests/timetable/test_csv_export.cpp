@@ -4,6 +4,7 @@
 #include "csv_fixture.h"
 
 #include "core/csv/csv.h"
+#include "qt_print.h"
 #include "timetable/csv/csv_dialogs.h"
 #include "timetable/csv/csv_export.h"
 #include "timetable/grid/model.h"
@@ -16,12 +17,6 @@
 
 using namespace tramola;
 using namespace tramola::testing;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

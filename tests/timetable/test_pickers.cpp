@@ -1,13 +1,9 @@
-// The grid's pickers, popups and dialogs on the two-diagram fixture (see test_train_commands).
-#include "common/prompts.h"
-#include "core/history_manager.h"
-#include "core/project.h"
+// The grid's pickers, popups and dialogs on the two-diagram fixture (two_diagram_grid.h).
 #include "timetable/commands/duplicate_dialog.h"
-#include "timetable/grid/model.h"
 #include "timetable/pickers/operation_picker.h"
 #include "timetable/pickers/pickers.h"
 #include "timetable/pickers/subsequent_train_dialog.h"
-#include "widget_test_support.h"
+#include "two_diagram_grid.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,15 +29,8 @@ const QString W = QStringLiteral("W");
 const QString R1 = QStringLiteral("R1");
 const QString OUT = QStringLiteral("outbound");
 
-class Pickers : public ::testing::Test {
+class Pickers : public tramola::testing::TwoDiagramGrid {
 protected:
-    void SetUp() override {
-        project = load_project(QStringLiteral(TRAMOLA_FIXTURES "/cmd_two_diagrams.tramola"));
-        model = new TimetableModel(&project, &history, &view);
-        view.setModel(model);
-        model->update_data(R1, W, OUT);
-    }
-
     RouteDiagramTrains& rdt(const QString& diagram = W) {
         return project.route(R1)->trains_by_diagram[diagram];
     }
@@ -56,12 +45,6 @@ protected:
             out << a.operation_id.value_or(QStringLiteral("<unset>"));
         return out;
     }
-
-    TramolaProject project;
-    HistoryManager history;
-    QTableView view;
-    TimetableModel* model = nullptr;
-    tramola::testing::FakePrompts prompts;
 };
 
 TEST_F(Pickers, OperationPopupShowsTheEntriesWithTheirGroups) {

@@ -100,12 +100,7 @@ TEST_F(Grid, RowsFollowTheSegmentsInBothDirections) {
 }
 
 TEST_F(Grid, BrokenSegmentAndMissingRouteGiveNoRows) {
-    LineSegment bad;
-    bad.segment_id = QStringLiteral("s3");
-    bad.line_id = QStringLiteral("L2");
-    bad.start_station = QStringLiteral("F");
-    bad.end_station = QStringLiteral("X");
-    project.routes[QStringLiteral("r")].line_segments << bad;
+    project.routes[QStringLiteral("r")].line_segments << segment("s3", "L2", "F", "X");
     show();
     EXPECT_EQ(model.station_rows.size(), 8);
 
@@ -681,21 +676,12 @@ TEST_F(Grid, SingleDiagramMeansEveryDay) {
 }
 
 TEST_F(Grid, PlaceholderMarks) {
-    Line l3;
-    l3.line_id = QStringLiteral("L3");
-    for (const char* id : {"F", "G", "H"})
-        l3.station_list << line_station(QString::fromLatin1(id), "1", "2");
-    project.lines.insert({l3.line_id, l3});
+    project.lines.insert({QStringLiteral("L3"), line(QStringLiteral("L3"), {}, {"F", "G", "H"})});
     for (const auto& [id, name] : {std::pair{"G", "元町"}, std::pair{"H", "本郷"}}) {
         Station s = station(QString::fromLatin1(id), QString::fromUtf8(name));
         project.stations.insert({s.station_id, s});
     }
-    LineSegment s3;
-    s3.segment_id = QStringLiteral("s3");
-    s3.line_id = QStringLiteral("L3");
-    s3.start_station = QStringLiteral("F");
-    s3.end_station = QStringLiteral("H");
-    project.routes[QStringLiteral("r")].line_segments << s3;
+    project.routes[QStringLiteral("r")].line_segments << segment("s3", "L3", "F", "H");
     // Rows: 7 A, 8/9 B, 10 C, 11/12 D, 13 E, 14 F [着], 15 F [発], 16 G, 17 H [着].
     add_train(project, QStringLiteral("t"),
               {grid_fixture::stop("s1", "B", {}, QStringLiteral("10:00:00")),

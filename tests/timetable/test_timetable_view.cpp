@@ -12,8 +12,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>

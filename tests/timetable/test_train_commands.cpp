@@ -1,15 +1,7 @@
-// The grid's train commands, driven on the small two-diagram fixture: trains t1 (101M, in
-// 平日 W and 休日 H, A 08:00 - B 08:10/08:11 - C 08:20 - D 08:30), t2 (103M, W only,
-// A 09:40 - D 10:10) and t3 (no number, no times, W only).
-#include "common/prompts.h"
-#include "core/history_manager.h"
+// The grid's train commands, driven on the small two-diagram fixture (two_diagram_grid.h).
 #include "core/io/project_io.h"
-#include "core/project.h"
 #include "timetable/commands/train_commands.h"
-#include "timetable/grid/model.h"
-#include "widget_test_support.h"
-
-#include <QTableView>
+#include "two_diagram_grid.h"
 
 #include <functional>
 
@@ -19,13 +11,10 @@ using namespace tramola;
 
 namespace {
 
-class TrainCommands : public ::testing::Test {
+class TrainCommands : public tramola::testing::TwoDiagramGrid {
 protected:
     void SetUp() override {
-        project = load_project(QStringLiteral(TRAMOLA_FIXTURES "/cmd_two_diagrams.tramola"));
-        model = new TimetableModel(&project, &history, &view);
-        view.setModel(model);
-        model->update_data(QStringLiteral("R1"), QStringLiteral("W"), QStringLiteral("outbound"));
+        TwoDiagramGrid::SetUp();
         prompts.answer_default_when_out = true;
     }
 
@@ -84,12 +73,6 @@ protected:
             out << l.train_id.value_or(QString());
         return out;
     }
-
-    TramolaProject project;
-    HistoryManager history;
-    QTableView view;
-    TimetableModel* model = nullptr;
-    tramola::testing::FakePrompts prompts;
 };
 
 const QString T1 = QStringLiteral("t1");
