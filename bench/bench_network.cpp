@@ -21,16 +21,22 @@ const TramolaProject& plan(int trains_per_direction = 1500) {
     return it->second;
 }
 
-qint64 stop_count(const TramolaProject& p) {
-    qint64 n = 0;
-    for (const auto& [id, route] : p.routes)
-        for (const auto* trains : {&route.outbound_trains, &route.inbound_trains})
-            for (const auto& [train_id, train] : *trains)
-                n += train.stops.size();
-    return n;
+// Times `edit` on a copy of the plan with stop lists of its own; making the copy and freeing
+// the one before stay outside the timed part.
+template <class Edit> void time_edit_of_copy(benchmark::State& state, Edit edit) {
+    std::optional<TramolaProject> p;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.reset();
+        p = plan();
+        for (auto r = p->routes.begin(); r != p->routes.end(); ++r)
+            unshare_stops(r.value());
+        state.ResumeTiming();
+        edit(*p);
+        benchmark::DoNotOptimize(*p);
+    }
+    state.SetItemsProcessed(state.iterations() * stop_count(plan()));
 }
-
-TramolaProject own_copy();
 
 void BM_RunningTimesOfLine(benchmark::State& state) {
     const TramolaProject& p = plan(int(state.range(0)));
@@ -44,40 +50,15 @@ void BM_RunningTimesOfLine(benchmark::State& state) {
 }
 
 void BM_DeleteStationFromLine(benchmark::State& state) {
-    std::optional<TramolaProject> p;
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.reset(); // the old copy goes outside the timed part
-        p = own_copy();
-        state.ResumeTiming();
-        delete_station_from_line(*p, QStringLiteral("L2"), QStringLiteral("S30"));
-        benchmark::DoNotOptimize(*p);
-    }
-    state.SetItemsProcessed(state.iterations() * stop_count(plan()));
+    time_edit_of_copy(state, [](TramolaProject& p) {
+        delete_station_from_line(p, QStringLiteral("L2"), QStringLiteral("S30"));
+    });
 }
 
 void BM_DeleteTrack(benchmark::State& state) {
-    std::optional<TramolaProject> p;
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.reset(); // the old copy goes outside the timed part
-        p = own_copy();
-        state.ResumeTiming();
-        delete_track(*p, QStringLiteral("S30"), QStringLiteral("1"));
-        benchmark::DoNotOptimize(*p);
-    }
-    state.SetItemsProcessed(state.iterations() * stop_count(plan()));
-}
-
-// A copy whose stop lists are its own, as in an edited project (a plain copy shares them,
-// and the first write would then pay for copying every list).
-TramolaProject own_copy() {
-    TramolaProject p = plan();
-    for (auto r = p.routes.begin(); r != p.routes.end(); ++r)
-        for (auto* trains : {&r.value().outbound_trains, &r.value().inbound_trains})
-            for (auto t = trains->begin(); t != trains->end(); ++t)
-                t.value().stops.detach();
-    return p;
+    time_edit_of_copy(state, [](TramolaProject& p) {
+        delete_track(p, QStringLiteral("S30"), QStringLiteral("1"));
+    });
 }
 
 } // namespace

@@ -48,15 +48,21 @@ void BM_LoadCompressed(benchmark::State& state) {
         benchmark::DoNotOptimize(load_project(files().compressed));
 }
 
+// The floor of a load: parsing the `size` bytes of JSON at `data` into a DOM and nothing more.
+// `padded` says whether simdjson's padding already follows them.
+void parse_floor(benchmark::State& state, const char* data, size_t size, bool padded) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(data, size, !padded).get(root))
+        state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(root);
+}
+
 void BM_LoadCompressedFloor(benchmark::State& state) {
     for (auto _ : state) {
         const std::string raw = read_file(files().compressed);
         const std::string text = gzip_decompress(raw, simdjson::SIMDJSON_PADDING);
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        if (parser.parse(text.data(), text.size() - simdjson::SIMDJSON_PADDING, false).get(root))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(root);
+        parse_floor(state, text.data(), text.size() - simdjson::SIMDJSON_PADDING, true);
     }
 }
 
@@ -68,11 +74,8 @@ void BM_LoadIndented(benchmark::State& state) {
 void BM_LoadIndentedFloor(benchmark::State& state) {
     for (auto _ : state) {
         const std::string raw = read_file(files().indented);
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        if (parser.parse(raw).get(root))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(root);
+        parse_floor(state, raw.data(), raw.size(),
+                    raw.capacity() >= raw.size() + simdjson::SIMDJSON_PADDING);
     }
 }
 

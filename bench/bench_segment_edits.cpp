@@ -19,17 +19,11 @@ void BM_SplitSegment(benchmark::State& state) {
     const LineSegment& middle = original.line_segments[1];
     const QStringList stations = stations_in_segment(project, middle);
     const QString at = stations[stations.size() / 2];
-    qsizetype stops = 0;
-    for (const auto* trains : {&original.inbound_trains, &original.outbound_trains})
-        for (auto it = trains->begin(); it != trains->end(); ++it)
-            stops += it.value().stops.size();
+    const qsizetype stops = stop_count(original);
     for (auto _ : state) {
         state.PauseTiming();
         Route route = original;
-        // A copy shares the stop lists; unshare them so only the rewriting is timed.
-        for (auto* trains : {&route.inbound_trains, &route.outbound_trains})
-            for (auto it = trains->begin(); it != trains->end(); ++it)
-                it.value().stops.detach();
+        unshare_stops(route); // so that only the rewriting is timed
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             split_segment(project, route, 1, at, QStringLiteral("p1"), QStringLiteral("p2")));

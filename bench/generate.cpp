@@ -130,4 +130,25 @@ TramolaProject make_large_project(int trains_per_direction) {
     return p;
 }
 
+qsizetype stop_count(const Route& route) {
+    qsizetype n = 0;
+    for (const auto* trains : {&route.outbound_trains, &route.inbound_trains})
+        for (auto it = trains->begin(); it != trains->end(); ++it)
+            n += it.value().stops.size();
+    return n;
+}
+
+qsizetype stop_count(const TramolaProject& project) {
+    qsizetype n = 0;
+    for (auto it = project.routes.begin(); it != project.routes.end(); ++it)
+        n += stop_count(it.value());
+    return n;
+}
+
+void unshare_stops(Route& route) {
+    for (auto* trains : {&route.outbound_trains, &route.inbound_trains})
+        for (auto it = trains->begin(); it != trains->end(); ++it)
+            it.value().stops.detach();
+}
+
 } // namespace tramola

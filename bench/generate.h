@@ -12,4 +12,12 @@ namespace tramola {
 // station, departing every 40 s from 5:00 on.
 TramolaProject make_large_project(int trains_per_direction = 1500);
 
+// The stops of a route's master trains in both directions, and of every route of a plan.
+qsizetype stop_count(const Route& route);
+qsizetype stop_count(const TramolaProject& project);
+
+// A copy shares its stop lists with the original, and its first write would pay for copying
+// each of them; this gives the route lists of its own, as in an edited project.
+void unshare_stops(Route& route);
+
 } // namespace tramola
