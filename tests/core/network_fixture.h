@@ -12,6 +12,7 @@
 
 #include "core/network_edits.h"
 #include "core/project.h"
+#include "plan_parts.h"
 
 namespace tramola::testing {
 
@@ -48,16 +49,6 @@ inline void add_network_route(TramolaProject& project, const char* id,
     project.routes_order.append(route.route_id);
 }
 
-inline LineSegment network_segment(const char* id, const char* line, const char* start,
-                                   const char* end) {
-    LineSegment segment;
-    segment.segment_id = QString::fromLatin1(id);
-    segment.line_id = QString::fromLatin1(line);
-    segment.start_station = QString::fromLatin1(start);
-    segment.end_station = QString::fromLatin1(end);
-    return segment;
-}
-
 inline MasterTrain network_train(const char* number, QList<Stop> stops) {
     MasterTrain train;
     train.train_number = QString::fromLatin1(number);
@@ -73,10 +64,9 @@ inline TramolaProject make_network_project() {
     c_on_l2.outbound_main_track = QStringLiteral("3");
     c_on_l2.inbound_main_track = QStringLiteral("1");
 
-    add_network_route(
-        project, "R1",
-        {network_segment("s1", "L1", "A", "D"), network_segment("s2", "L2", "C", "F")});
-    add_network_route(project, "R2", {network_segment("s3", "L1", "B", "D")});
+    add_network_route(project, "R1",
+                      {line_segment("s1", "L1", "A", "D"), line_segment("s2", "L2", "C", "F")});
+    add_network_route(project, "R2", {line_segment("s3", "L1", "B", "D")});
 
     Route& r1 = project.routes.at("R1");
     r1.outbound_trains.insert(

@@ -22,7 +22,7 @@ TramolaProject make_network() {
 }
 
 LineSegment seg(const char* id, const char* line, const char* start, const char* end) {
-    return tramola::testing::network_segment(id, line, start, end);
+    return tramola::testing::line_segment(id, line, start, end);
 }
 
 // A stop written "segment station arrival/departure", times as HH:MM or "-".

@@ -37,7 +37,7 @@ TramolaProject make_project() {
     Route r1;
     r1.route_id = QStringLiteral("R1");
     r1.route_name = QStringLiteral("本線");
-    r1.line_segments = {network_segment("ac", "L", "A", "C"), network_segment("ce", "L", "C", "E")};
+    r1.line_segments = {line_segment("ac", "L", "A", "C"), line_segment("ce", "L", "C", "E")};
     Route r2;
     r2.route_id = QStringLiteral("R2");
     r2.route_name = QStringLiteral("支線");

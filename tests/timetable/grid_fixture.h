@@ -8,6 +8,7 @@
 // Diagrams "wd" (平) and "hd" (休); train types "local" and "rapid".
 
 #include "core/project.h"
+#include "plan_parts.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@
 namespace grid_fixture {
 
 using namespace tramola;
+using tramola::testing::line_segment;
 
 inline constexpr int ROW_A = 7, ROW_B_ARR = 8, ROW_B_DEP = 9, ROW_C = 10, ROW_D_ARR = 11,
                      ROW_D_DEP = 12, ROW_E = 13, ROW_F = 14, ROW_SUBSEQUENT = 15, ROW_NOTE = 16;
@@ -46,15 +48,6 @@ inline Line line(const QString& id, const QString& name,
         l.station_list << line_station(QString::fromLatin1(station), QStringLiteral("1"),
                                        QStringLiteral("2"));
     return l;
-}
-
-inline LineSegment segment(const char* id, const char* line, const char* from, const char* to) {
-    LineSegment s;
-    s.segment_id = QString::fromLatin1(id);
-    s.line_id = QString::fromLatin1(line);
-    s.start_station = QString::fromLatin1(from);
-    s.end_station = QString::fromLatin1(to);
-    return s;
 }
 
 inline Stop stop(const QString& segment, const QString& station, OptString arr, OptString dep,
@@ -128,7 +121,7 @@ inline TramolaProject make_project() {
     Route r;
     r.route_id = QStringLiteral("r");
     r.route_name = QStringLiteral("本線");
-    r.line_segments << segment("s1", "L1", "A", "D") << segment("s2", "L2", "D", "F");
+    r.line_segments << line_segment("s1", "L1", "A", "D") << line_segment("s2", "L2", "D", "F");
     r.trains_by_diagram.insert({QStringLiteral("wd"), RouteDiagramTrains()});
     r.trains_by_diagram.insert({QStringLiteral("hd"), RouteDiagramTrains()});
     p.routes.insert({r.route_id, r});

@@ -100,7 +100,7 @@ TEST_F(Grid, RowsFollowTheSegmentsInBothDirections) {
 }
 
 TEST_F(Grid, BrokenSegmentAndMissingRouteGiveNoRows) {
-    project.routes[QStringLiteral("r")].line_segments << segment("s3", "L2", "F", "X");
+    project.routes[QStringLiteral("r")].line_segments << line_segment("s3", "L2", "F", "X");
     show();
     EXPECT_EQ(model.station_rows.size(), 8);
 
@@ -681,7 +681,7 @@ TEST_F(Grid, PlaceholderMarks) {
         Station s = station(QString::fromLatin1(id), QString::fromUtf8(name));
         project.stations.insert({s.station_id, s});
     }
-    project.routes[QStringLiteral("r")].line_segments << segment("s3", "L3", "F", "H");
+    project.routes[QStringLiteral("r")].line_segments << line_segment("s3", "L3", "F", "H");
     // Rows: 7 A, 8/9 B, 10 C, 11/12 D, 13 E, 14 F [着], 15 F [発], 16 G, 17 H [着].
     add_train(project, QStringLiteral("t"),
               {grid_fixture::stop("s1", "B", {}, QStringLiteral("10:00:00")),
