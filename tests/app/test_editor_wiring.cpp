@@ -61,8 +61,8 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
     when_modal<RouteEditorDialog>([&](RouteEditorDialog* editor) {
         // a new route over the network: the harbour line from its end back to S3
         when_modal<AddRouteDialog>([](AddRouteDialog* add) {
-            add->id_edit->setText(QStringLiteral("minato"));
-            add->name_edit->setText(QStringLiteral("港線折返し"));
+            add->id_edit()->setText(QStringLiteral("minato"));
+            add->name_edit()->setText(QStringLiteral("港線折返し"));
             add->add_button()->click();
         });
         editor->_on_add_route();

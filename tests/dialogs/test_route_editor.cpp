@@ -173,15 +173,15 @@ TEST_F(RouteEditorTest, AddRouteDialogChecksTheIdentifier) {
                    {"ａ", "IDには半角英数字とアンダーバーのみが使用可能です"},
                    {" R1 ", "既に使用されているIDです"}};
     for (const auto& c : refused) {
-        dialog.id_edit->setText(QString::fromUtf8(c.typed));
+        dialog.id_edit()->setText(QString::fromUtf8(c.typed));
         dialog.add_button()->click();
         EXPECT_EQ(dialog.error_label()->text(), QString::fromUtf8(c.error)) << c.typed;
-        EXPECT_TRUE(is_field_marked(dialog.id_edit));
+        EXPECT_TRUE(is_field_marked(dialog.id_edit()));
         EXPECT_TRUE(dialog.isVisible());
     }
-    dialog.id_edit->setText(QStringLiteral(" r1 "));
+    dialog.id_edit()->setText(QStringLiteral(" r1 "));
     EXPECT_TRUE(dialog.error_label()->text().isEmpty());
-    EXPECT_FALSE(is_field_marked(dialog.id_edit));
+    EXPECT_FALSE(is_field_marked(dialog.id_edit()));
     dialog.add_button()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -190,8 +190,8 @@ TEST_F(RouteEditorTest, AddedRouteIsSelectedByIdentifierAndDeleteAsks) {
     project_.diagrams_order = {QStringLiteral("weekday")};
     RouteEditorDialog dialog(&window_, project_, QStringLiteral("R2"));
     when_modal<AddRouteDialog>([](AddRouteDialog* add) {
-        add->id_edit->setText(QStringLiteral(" R3 "));
-        add->name_edit->setText(QStringLiteral("本線")); // the same name as R1
+        add->id_edit()->setText(QStringLiteral(" R3 "));
+        add->name_edit()->setText(QStringLiteral("本線")); // the same name as R1
         add->add_button()->click();
     });
     dialog._on_add_route();

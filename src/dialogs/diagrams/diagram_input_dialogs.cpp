@@ -27,21 +27,11 @@ DiagramTextsDialog::DiagramTextsDialog(QWidget* parent, const TramolaProject& pr
     setFixedSize(480, 320);
     auto* column = new QVBoxLayout(this);
 
-    column->addWidget(new QLabel(id_caption, this));
-    id_edit_ = new QLineEdit(this);
-    id_edit_->setPlaceholderText(QStringLiteral("例) weekday"));
-    column->addWidget(id_edit_);
-    error_label_ = make_error_label(this);
-    column->addWidget(error_label_);
-
-    column->addWidget(new QLabel(name_caption, this));
-    name_edit_ = new QLineEdit(this);
-    name_edit_->setPlaceholderText(QStringLiteral("例) 平日ダイヤ"));
-    column->addWidget(name_edit_);
-
-    column->addWidget(new QLabel(QStringLiteral("ダイヤ名の1文字表記:"), this));
-    initial_edit_ = new QLineEdit(this);
-    initial_edit_->setPlaceholderText(QStringLiteral("例) 平"));
+    id_edit_ = add_captioned_field(this, column, id_caption, QStringLiteral("例) weekday"));
+    error_label_ = add_error_line(this, column, id_edit_);
+    name_edit_ = add_captioned_field(this, column, name_caption, QStringLiteral("例) 平日ダイヤ"));
+    initial_edit_ = add_captioned_field(this, column, QStringLiteral("ダイヤ名の1文字表記:"),
+                                        QStringLiteral("例) 平"));
     initial_edit_->setFixedWidth(80);
     keep_first_character_on_finish(initial_edit_);
     column->addWidget(initial_edit_);
@@ -50,10 +40,6 @@ DiagramTextsDialog::DiagramTextsDialog(QWidget* parent, const TramolaProject& pr
     accept_button_ = add_button_row(this, column, accept_text);
 
     connect(accept_button_, &QPushButton::clicked, this, &DiagramTextsDialog::check_and_accept);
-    connect(id_edit_, &QLineEdit::textChanged, this, [this] {
-        error_label_->clear();
-        set_field_marked(id_edit_, false);
-    });
 }
 
 QString DiagramTextsDialog::diagram_id() const {
@@ -64,11 +50,6 @@ QString DiagramTextsDialog::diagram_name() const {
 }
 QString DiagramTextsDialog::diagram_initial() const {
     return initial_edit_->text().trimmed();
-}
-
-void DiagramTextsDialog::show_error(QLineEdit* field, const QString& message) {
-    error_label_->setText(message);
-    set_field_marked(field, true);
 }
 
 void DiagramTextsDialog::check_and_accept() {
@@ -82,9 +63,10 @@ void DiagramTextsDialog::check_and_accept() {
                           QStringLiteral("IDには半角英数字とアンダーバーのみが使用可能です"),
                           QStringLiteral("既に使用されているIDです")});
     if (!id_error.isEmpty())
-        return show_error(id_edit_, id_error);
+        return show_field_error(error_label_, id_edit_, id_error);
     if (initial.isEmpty())
-        return show_error(initial_edit_, QStringLiteral("1文字表記を指定してください"));
+        return show_field_error(error_label_, initial_edit_,
+                                QStringLiteral("1文字表記を指定してください"));
     accept();
 }
 

@@ -38,7 +38,6 @@ protected:
 
 private:
     void check_and_accept();
-    void show_error(QLineEdit* field, const QString& message);
 
     const TramolaProject& project_;
     QLineEdit* id_edit_ = nullptr;

@@ -53,20 +53,13 @@ QWidget* AddStationDialog::_build_new_page() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(QStringLiteral("駅ID:"), page));
-    id_edit_ = new QLineEdit(page);
-    id_edit_->setPlaceholderText(QStringLiteral("例) osaka"));
-    column->addWidget(id_edit_);
-    error_label_ = make_error_label(page);
-    column->addWidget(error_label_);
-    column->addWidget(new QLabel(QStringLiteral("駅名:"), page));
-    name_edit_ = new QLineEdit(page);
-    name_edit_->setPlaceholderText(QStringLiteral("例) 大阪"));
-    column->addWidget(name_edit_);
-    column->addWidget(new QLabel(QStringLiteral("駅名(ひらがな):"), page));
-    kana_edit_ = new QLineEdit(page);
-    kana_edit_->setPlaceholderText(QStringLiteral("例) おおさか"));
-    column->addWidget(kana_edit_);
+    id_edit_ =
+        add_captioned_field(page, column, QStringLiteral("駅ID:"), QStringLiteral("例) osaka"));
+    error_label_ = add_error_line(page, column, id_edit_);
+    name_edit_ =
+        add_captioned_field(page, column, QStringLiteral("駅名:"), QStringLiteral("例) 大阪"));
+    kana_edit_ = add_captioned_field(page, column, QStringLiteral("駅名(ひらがな):"),
+                                     QStringLiteral("例) おおさか"));
     column->addSpacing(20);
     auto_tracks_check_ = new QCheckBox(QStringLiteral("発着番線の自動設定"), page);
     auto_tracks_check_->setChecked(true);
@@ -93,10 +86,6 @@ QWidget* AddStationDialog::_build_new_page() {
     column->addWidget(track_row_);
 
     connect(auto_tracks_check_, &QCheckBox::toggled, track_row_, &QWidget::setEnabled);
-    connect(id_edit_, &QLineEdit::textChanged, this, [this] {
-        set_field_marked(id_edit_, false);
-        error_label_->clear();
-    });
     return page;
 }
 
@@ -172,8 +161,7 @@ void AddStationDialog::_on_add() {
                               QStringLiteral("IDには半角英数字とアンダーバーのみ使用可能です。"),
                               QStringLiteral("この駅IDは既に使用されています。")});
         if (!error.isEmpty()) {
-            error_label_->setText(error);
-            set_field_marked(id_edit_, true);
+            show_field_error(error_label_, id_edit_, error);
             return;
         }
     } else if (chosen_station_id().isEmpty()) {

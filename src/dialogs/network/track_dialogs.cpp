@@ -17,15 +17,6 @@ namespace {
 
 const QString SHORT_NAME_LABEL = QStringLiteral("発着番線名の省略表記(2文字以内):");
 
-QLineEdit* add_field(QWidget* dialog, QVBoxLayout* column, const QString& label,
-                     const QString& placeholder = QString()) {
-    column->addWidget(new QLabel(label, dialog));
-    auto* field = new QLineEdit(dialog);
-    field->setPlaceholderText(placeholder);
-    column->addWidget(field);
-    return field;
-}
-
 } // namespace
 
 void cut_short_name(QLineEdit* field) {
@@ -40,11 +31,12 @@ AddTrackDialog::AddTrackDialog(QWidget* parent, const Station& station) : QDialo
     setFixedSize(400, 300);
 
     auto* column = new QVBoxLayout(this);
-    id_edit_ = add_field(this, column, QStringLiteral("発着番線ID:"), QStringLiteral("例) 1"));
-    error_label_ = make_error_label(this);
-    column->addWidget(error_label_);
-    name_edit_ = add_field(this, column, QStringLiteral("発着番線名:"), QStringLiteral("例) 1番"));
-    short_name_edit_ = add_field(this, column, SHORT_NAME_LABEL, QStringLiteral("例) 1"));
+    id_edit_ =
+        add_captioned_field(this, column, QStringLiteral("発着番線ID:"), QStringLiteral("例) 1"));
+    error_label_ = add_error_line(this, column, id_edit_);
+    name_edit_ =
+        add_captioned_field(this, column, QStringLiteral("発着番線名:"), QStringLiteral("例) 1番"));
+    short_name_edit_ = add_captioned_field(this, column, SHORT_NAME_LABEL, QStringLiteral("例) 1"));
     column->addStretch();
     add_button_ = add_button_row(this, column, QStringLiteral("追加"));
 
@@ -69,18 +61,12 @@ QString AddTrackDialog::track_short_name() const {
     return short_name_edit_->text().trimmed();
 }
 
+// The error line clears itself on typing (add_error_line).
 void AddTrackDialog::_on_id_changed(const QString& text) {
-    set_field_marked(id_edit_, false);
-    error_label_->clear();
     if (!name_typed_)
         name_edit_->setText(text);
     if (!short_name_typed_)
         short_name_edit_->setText(left_code_points(text, 2));
-}
-
-void AddTrackDialog::_fail(QLineEdit* field, const QString& message) {
-    error_label_->setText(message);
-    set_field_marked(field, true);
 }
 
 void AddTrackDialog::_on_add() {
@@ -95,11 +81,12 @@ void AddTrackDialog::_on_add() {
                           QStringLiteral("IDには半角英数字とアンダーバーのみが使用可能です"),
                           QStringLiteral("発着番線IDが既に現在の駅で使用されています")});
     if (!error.isEmpty())
-        _fail(id_edit_, error);
+        show_field_error(error_label_, id_edit_, error);
     else if (track_name().isEmpty())
-        _fail(name_edit_, QStringLiteral("発着番線名を入力してください"));
+        show_field_error(error_label_, name_edit_, QStringLiteral("発着番線名を入力してください"));
     else if (track_short_name().isEmpty())
-        _fail(short_name_edit_, QStringLiteral("発着番線名の省略表記を入力してください"));
+        show_field_error(error_label_, short_name_edit_,
+                         QStringLiteral("発着番線名の省略表記を入力してください"));
     else
         accept();
 }
@@ -111,13 +98,13 @@ EditTrackDialog::EditTrackDialog(QWidget* parent, const QString& track_id,
     setFixedSize(400, 280);
 
     auto* column = new QVBoxLayout(this);
-    id_edit_ = add_field(this, column, QStringLiteral("発着番線ID(変更不可):"));
+    id_edit_ = add_captioned_field(this, column, QStringLiteral("発着番線ID(変更不可):"));
     id_edit_->setText(track_id);
     id_edit_->setReadOnly(true);
     id_edit_->setStyleSheet(QStringLiteral("background-color: #eeeeee; color: #888888;"));
-    name_edit_ = add_field(this, column, QStringLiteral("発着番線名:"));
+    name_edit_ = add_captioned_field(this, column, QStringLiteral("発着番線名:"));
     name_edit_->setText(track_name);
-    short_name_edit_ = add_field(this, column, SHORT_NAME_LABEL);
+    short_name_edit_ = add_captioned_field(this, column, SHORT_NAME_LABEL);
     short_name_edit_->setText(track_short_name);
     column->addStretch();
     ok_button_ = add_button_row(this, column, QStringLiteral("OK"));

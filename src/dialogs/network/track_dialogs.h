@@ -33,7 +33,6 @@ public:
 private:
     void _on_id_changed(const QString& text);
     void _on_add();
-    void _fail(QLineEdit* field, const QString& message);
 
     QSet<QString> used_ids_;
     bool name_typed_ = false;

@@ -278,8 +278,8 @@ void RouteEditorDialog::_on_add_route() {
     AddRouteDialog dialog(this, project_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString id = dialog.id_edit->text().trimmed();
-    add_route(project_, id, dialog.name_edit->text().trimmed());
+    const QString id = dialog.route_id();
+    add_route(project_, id, dialog.route_name());
     _populate_route_list();
     // By identifier: another route may carry the same name.
     for (int row = 0; row < route_list_->count(); ++row)
