@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -62,6 +63,28 @@ qsizetype first_stop_index(const QList<Stop>& stops, int stop_idx) {
         if (stops[i].stop_idx == stop_idx)
             return i;
     return -1;
+}
+
+// One field of train `tid`'s stop at position `p`: the train gets `added` (a bare stop that
+// carries the field) when it has no stop there; otherwise `change` writes the field into the
+// stop it has, or returns false when the stop already holds the value. The event goes to
+// `events`; returns the index of the stop written, or -1 when nothing changed.
+qsizetype write_stop_field(MasterTrain& m, const QString& route_id, const QString& direction,
+                           const QString& tid, int p, const Stop& added,
+                           const std::function<bool(Stop&)>& change, EventList& events) {
+    const qsizetype k = first_stop_index(m.stops, p);
+    if (k < 0) {
+        m.stops.append(added);
+        events.push_back(std::make_shared<AddTrainStopEvent>(route_id, direction, tid,
+                                                             int(m.stops.size() - 1), added));
+        return m.stops.size() - 1;
+    }
+    const Stop old = m.stops[k];
+    if (!change(m.stops[k]))
+        return -1;
+    events.push_back(
+        std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]));
+    return k;
 }
 
 // A number typed into the car-count or named-number cell (null for empty text); false when
@@ -186,21 +209,17 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
     EventList events;
-    qsizetype k = first_stop_index(m.stops, p);
-    if (k < 0) {
-        const Stop s = bare_stop(cfg, p, cfg.track_id, value);
-        m.stops.append(s);
-        k = m.stops.size() - 1;
-        events.push_back(std::make_shared<AddTrainStopEvent>(route_id, direction, tid, int(k), s));
-    } else {
+    const auto write = [value](Stop& stop) {
         // An absent type reads as a stop, so choosing "停車" there changes nothing.
-        if (m.stops[k].stop_type_or_default() == value)
+        if (stop.stop_type_or_default() == value)
             return false;
-        const Stop old = m.stops[k];
-        m.stops[k].stop_type = value;
-        events.push_back(
-            std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]));
-    }
+        stop.stop_type = value;
+        return true;
+    };
+    qsizetype k = write_stop_field(m, route_id, direction, tid, p,
+                                   bare_stop(cfg, p, cfg.track_id, value), write, events);
+    if (k < 0)
+        return false;
     k = sort_stops(m.stops, k);
     // The other half of a junction is one station: it takes the same type.
     for (const qsizetype j : {k - 1, k + 1}) {
@@ -223,22 +242,17 @@ bool TimetableModel::set_track(int col, const StationRow& row, const OptString& 
     const StopConfig& cfg = full_stop_configs[p];
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
-    std::shared_ptr<HistoryEvent> event;
-    const qsizetype k = first_stop_index(m.stops, p);
-    if (k < 0) {
-        const Stop s = bare_stop(cfg, p, track_id, 1);
-        m.stops.append(s);
-        event = std::make_shared<AddTrainStopEvent>(route_id, direction, tid,
-                                                    int(m.stops.size() - 1), s);
-    } else {
-        if (m.stops[k].track_id == track_id)
+    EventList events;
+    const auto write = [&track_id](Stop& stop) {
+        if (stop.track_id == track_id)
             return false;
-        const Stop old = m.stops[k];
-        m.stops[k].track_id = track_id;
-        event =
-            std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]);
-    }
-    push_step({event});
+        stop.track_id = track_id;
+        return true;
+    };
+    if (write_stop_field(m, route_id, direction, tid, p, bare_stop(cfg, p, track_id, 1), write,
+                         events) < 0)
+        return false;
+    push_step(std::move(events));
     _trigger_update(col);
     return true;
 }
