@@ -163,6 +163,30 @@ void take_diagram_record(RouteDiagramTrains& container, const QString& direction
 
 } // namespace
 
+// The checks of an event on a train's record in one diagram (R, D, T) and on its master
+// record (R, T), the same before undo and before redo.
+#define TRAMOLA_DIAGRAM_CHECKS(Class)                                                              \
+    void Class::validate_undo(TramolaProject& project) {                                           \
+        _validate_route(project, true);                                                            \
+        _validate_diagram(project, diagram_id, true);                                              \
+        _validate_train(project, true);                                                            \
+    }                                                                                              \
+    void Class::validate_redo(TramolaProject& project) {                                           \
+        _validate_route(project, false);                                                           \
+        _validate_diagram(project, diagram_id, false);                                             \
+        _validate_train(project, false);                                                           \
+    }
+
+#define TRAMOLA_MASTER_CHECKS(Class)                                                               \
+    void Class::validate_undo(TramolaProject& project) {                                           \
+        _validate_route(project, true);                                                            \
+        _validate_train(project, true);                                                            \
+    }                                                                                              \
+    void Class::validate_redo(TramolaProject& project) {                                           \
+        _validate_route(project, false);                                                           \
+        _validate_train(project, false);                                                           \
+    }
+
 // ---------------------------------------------------------------------------------------
 // AddTrainEvent
 
@@ -259,17 +283,7 @@ ReorderTrainsEvent::ReorderTrainsEvent(QString route_id_, QString direction_, QS
       diagram_id(std::move(diagram_id_)), old_index(old_index_), new_index(new_index_),
       converted_train_ids(std::move(converted_train_ids_)) {}
 
-void ReorderTrainsEvent::validate_undo(TramolaProject& project) {
-    _validate_route(project, true);
-    _validate_diagram(project, diagram_id, true);
-    _validate_train(project, true);
-}
-
-void ReorderTrainsEvent::validate_redo(TramolaProject& project) {
-    _validate_route(project, false);
-    _validate_diagram(project, diagram_id, false);
-    _validate_train(project, false);
-}
+TRAMOLA_DIAGRAM_CHECKS(ReorderTrainsEvent)
 
 namespace {
 
@@ -311,17 +325,7 @@ TrainDiagramMembershipEvent::TrainDiagramMembershipEvent(QString route_id_, QStr
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       diagram_id(std::move(diagram_id_)), index(index_), d_train(std::move(d_train_)) {}
 
-void TrainDiagramMembershipEvent::validate_undo(TramolaProject& project) {
-    _validate_route(project, true);
-    _validate_diagram(project, diagram_id, true);
-    _validate_train(project, true);
-}
-
-void TrainDiagramMembershipEvent::validate_redo(TramolaProject& project) {
-    _validate_route(project, false);
-    _validate_diagram(project, diagram_id, false);
-    _validate_train(project, false);
-}
+TRAMOLA_DIAGRAM_CHECKS(TrainDiagramMembershipEvent)
 
 void TrainDiagramMembershipEvent::_put(TramolaProject& project) const {
     Route* route = _route(project);
@@ -341,19 +345,6 @@ void TrainDiagramMembershipEvent::_take(TramolaProject& project) const {
         master->_diagram_ids.removeOne(diagram_id);
 }
 
-void AddTrainDiagramEvent::redo(TramolaProject& project) {
-    _put(project);
-}
-void AddTrainDiagramEvent::undo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTrainDiagramEvent::redo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTrainDiagramEvent::undo(TramolaProject& project) {
-    _put(project);
-}
-
 // ---------------------------------------------------------------------------------------
 // AddTrainOperationEvent / RemoveTrainOperationEvent
 
@@ -363,17 +354,7 @@ TrainOperationListEvent::TrainOperationListEvent(QString route_id_, QString dire
     : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
       diagram_id(std::move(diagram_id_)), index(index_), operation(std::move(operation_)) {}
 
-void TrainOperationListEvent::validate_undo(TramolaProject& project) {
-    _validate_route(project, true);
-    _validate_diagram(project, diagram_id, true);
-    _validate_train(project, true);
-}
-
-void TrainOperationListEvent::validate_redo(TramolaProject& project) {
-    _validate_route(project, false);
-    _validate_diagram(project, diagram_id, false);
-    _validate_train(project, false);
-}
+TRAMOLA_DIAGRAM_CHECKS(TrainOperationListEvent)
 
 void TrainOperationListEvent::_put(TramolaProject& project) const {
     if (DiagramTrain* record = _diagram_record(project, diagram_id))
@@ -385,100 +366,35 @@ void TrainOperationListEvent::_take(TramolaProject& project) const {
         remove_at(record->operations, index);
 }
 
-void AddTrainOperationEvent::redo(TramolaProject& project) {
-    _put(project);
-}
-void AddTrainOperationEvent::undo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTrainOperationEvent::redo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTrainOperationEvent::undo(TramolaProject& project) {
-    _put(project);
-}
-
 // ---------------------------------------------------------------------------------------
 // Changes of a diagram record's members
 
-#define TRAMOLA_DIAGRAM_CHECKS(Class)                                                              \
-    void Class::validate_undo(TramolaProject& project) {                                           \
-        _validate_route(project, true);                                                            \
-        _validate_diagram(project, diagram_id, true);                                              \
-        _validate_train(project, true);                                                            \
+// A change of one member of a train's record in a diagram: redo writes the new value,
+// undo the old one.
+#define TRAMOLA_DIAGRAM_CHANGE(Class, Type, member, old_member, new_member)                        \
+    Class::Class(QString route_id_, QString direction_, QString train_id_, QString diagram_id_,    \
+                 Type old_value_, Type new_value_)                                                 \
+        : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),            \
+          diagram_id(std::move(diagram_id_)), old_member(std::move(old_value_)),                   \
+          new_member(std::move(new_value_)) {}                                                     \
+    TRAMOLA_DIAGRAM_CHECKS(Class)                                                                  \
+    void Class::redo(TramolaProject& project) {                                                    \
+        if (DiagramTrain* record = _diagram_record(project, diagram_id))                           \
+            record->member = new_member;                                                           \
     }                                                                                              \
-    void Class::validate_redo(TramolaProject& project) {                                           \
-        _validate_route(project, false);                                                           \
-        _validate_diagram(project, diagram_id, false);                                             \
-        _validate_train(project, false);                                                           \
+    void Class::undo(TramolaProject& project) {                                                    \
+        if (DiagramTrain* record = _diagram_record(project, diagram_id))                           \
+            record->member = old_member;                                                           \
     }
 
-#define TRAMOLA_MASTER_CHECKS(Class)                                                               \
-    void Class::validate_undo(TramolaProject& project) {                                           \
-        _validate_route(project, true);                                                            \
-        _validate_train(project, true);                                                            \
-    }                                                                                              \
-    void Class::validate_redo(TramolaProject& project) {                                           \
-        _validate_route(project, false);                                                           \
-        _validate_train(project, false);                                                           \
-    }
+TRAMOLA_DIAGRAM_CHANGE(ChangeTrainOperationEvent, QList<OperationAssignment>, operations,
+                       old_operations, new_operations)
+TRAMOLA_DIAGRAM_CHANGE(ChangeTrainCarCountEvent, OptInt, car_count, old_value, new_value)
+TRAMOLA_DIAGRAM_CHANGE(ChangeTrainDestinationEvent, OptString, destination, old_value, new_value)
+TRAMOLA_DIAGRAM_CHANGE(ChangeSubsequentTrainEvent, QList<SubsequentTrainLink>, subsequent_trains,
+                       old_subsequent_trains, new_subsequent_trains)
 
-ChangeTrainOperationEvent::ChangeTrainOperationEvent(QString route_id_, QString direction_,
-                                                     QString train_id_, QString diagram_id_,
-                                                     QList<OperationAssignment> old_operations_,
-                                                     QList<OperationAssignment> new_operations_)
-    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
-      diagram_id(std::move(diagram_id_)), old_operations(std::move(old_operations_)),
-      new_operations(std::move(new_operations_)) {}
-
-TRAMOLA_DIAGRAM_CHECKS(ChangeTrainOperationEvent)
-
-void ChangeTrainOperationEvent::redo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->operations = new_operations;
-}
-
-void ChangeTrainOperationEvent::undo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->operations = old_operations;
-}
-
-ChangeTrainCarCountEvent::ChangeTrainCarCountEvent(QString route_id_, QString direction_,
-                                                   QString train_id_, QString diagram_id_,
-                                                   OptInt old_value_, OptInt new_value_)
-    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
-      diagram_id(std::move(diagram_id_)), old_value(old_value_), new_value(new_value_) {}
-
-TRAMOLA_DIAGRAM_CHECKS(ChangeTrainCarCountEvent)
-
-void ChangeTrainCarCountEvent::redo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->car_count = new_value;
-}
-
-void ChangeTrainCarCountEvent::undo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->car_count = old_value;
-}
-
-ChangeTrainDestinationEvent::ChangeTrainDestinationEvent(QString route_id_, QString direction_,
-                                                         QString train_id_, QString diagram_id_,
-                                                         OptString old_value_, OptString new_value_)
-    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
-      diagram_id(std::move(diagram_id_)), old_value(std::move(old_value_)),
-      new_value(std::move(new_value_)) {}
-
-TRAMOLA_DIAGRAM_CHECKS(ChangeTrainDestinationEvent)
-
-void ChangeTrainDestinationEvent::redo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->destination = new_value;
-}
-
-void ChangeTrainDestinationEvent::undo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->destination = old_value;
-}
+#undef TRAMOLA_DIAGRAM_CHANGE
 
 // ---------------------------------------------------------------------------------------
 // Changes of a master record's members
@@ -543,13 +459,6 @@ void AddTrainStopEvent::validate_redo(TramolaProject& project) {
     _validate_stop(project, stop, stop.stop_idx, false);
 }
 
-void AddTrainStopEvent::redo(TramolaProject& project) {
-    _put(project);
-}
-void AddTrainStopEvent::undo(TramolaProject& project) {
-    _take(project);
-}
-
 void RemoveTrainStopEvent::validate_undo(TramolaProject& project) {
     _validate_route(project, true);
     _validate_stop(project, stop, stop.stop_idx, true);
@@ -558,13 +467,6 @@ void RemoveTrainStopEvent::validate_undo(TramolaProject& project) {
 void RemoveTrainStopEvent::validate_redo(TramolaProject& project) {
     _validate_route(project, false);
     _validate_stop_position(project, stop, stop.stop_idx, false);
-}
-
-void RemoveTrainStopEvent::redo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTrainStopEvent::undo(TramolaProject& project) {
-    _put(project);
 }
 
 ChangeTrainStopEvent::ChangeTrainStopEvent(QString route_id_, QString direction_, QString train_id_,
@@ -625,39 +527,6 @@ void SubsequentTrainListEvent::_take(TramolaProject& project) const {
         remove_at(record->subsequent_trains, index);
 }
 
-void AddSubsequentTrainEvent::redo(TramolaProject& project) {
-    _put(project);
-}
-void AddSubsequentTrainEvent::undo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveSubsequentTrainEvent::redo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveSubsequentTrainEvent::undo(TramolaProject& project) {
-    _put(project);
-}
-
-ChangeSubsequentTrainEvent::ChangeSubsequentTrainEvent(
-    QString route_id_, QString direction_, QString train_id_, QString diagram_id_,
-    QList<SubsequentTrainLink> old_subsequent_trains_,
-    QList<SubsequentTrainLink> new_subsequent_trains_)
-    : BaseEvent(std::move(route_id_), std::move(direction_), std::move(train_id_)),
-      diagram_id(std::move(diagram_id_)), old_subsequent_trains(std::move(old_subsequent_trains_)),
-      new_subsequent_trains(std::move(new_subsequent_trains_)) {}
-
-TRAMOLA_DIAGRAM_CHECKS(ChangeSubsequentTrainEvent)
-
-void ChangeSubsequentTrainEvent::redo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->subsequent_trains = new_subsequent_trains;
-}
-
-void ChangeSubsequentTrainEvent::undo(TramolaProject& project) {
-    if (DiagramTrain* record = _diagram_record(project, diagram_id))
-        record->subsequent_trains = old_subsequent_trains;
-}
-
 #undef TRAMOLA_DIAGRAM_CHECKS
 #undef TRAMOLA_MASTER_CHECKS
 
@@ -712,19 +581,6 @@ void TemporaryStablingListEvent::_put(TramolaProject& project) const {
 void TemporaryStablingListEvent::_take(TramolaProject& project) const {
     if (VehicleOperation* operation = _operation(project))
         remove_at(operation->temporary_stabling_events, index);
-}
-
-void AddTemporaryStablingEvent::redo(TramolaProject& project) {
-    _put(project);
-}
-void AddTemporaryStablingEvent::undo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTemporaryStablingEvent::redo(TramolaProject& project) {
-    _take(project);
-}
-void RemoveTemporaryStablingEvent::undo(TramolaProject& project) {
-    _put(project);
 }
 
 ChangeTemporaryStablingEvent::ChangeTemporaryStablingEvent(QString diagram_id_,

@@ -76,6 +76,24 @@ protected:
 
 using EventList = std::vector<std::shared_ptr<HistoryEvent>>;
 
+// The two sides of a list event, which puts its record into a list (`List::_put`) and takes
+// it out again (`List::_take`): an adding event puts on redo and takes on undo, a removing
+// event the reverse. The two are distinct classes over one base, so that a dynamic_cast to
+// one never matches its opposite.
+template <class List> class AddingEvent : public List {
+public:
+    using List::List;
+    void undo(TramolaProject& project) override { this->_take(project); }
+    void redo(TramolaProject& project) override { this->_put(project); }
+};
+
+template <class List> class RemovingEvent : public List {
+public:
+    using List::List;
+    void undo(TramolaProject& project) override { this->_put(project); }
+    void redo(TramolaProject& project) override { this->_take(project); }
+};
+
 // ---------------------------------------------------------------------------------------
 // Train events
 
@@ -180,9 +198,7 @@ public:
     void redo(TramolaProject& project) override;
 };
 
-// Shared part of AddTrainDiagramEvent and RemoveTrainDiagramEvent. The pairs of Add/Remove
-// events share a base instead of deriving from each other, so that a dynamic_cast to one
-// class never matches its opposite.
+// Shared part of AddTrainDiagramEvent and RemoveTrainDiagramEvent.
 class TrainDiagramMembershipEvent : public BaseEvent {
 public:
     TrainDiagramMembershipEvent(QString route_id, QString direction, QString train_id,
@@ -202,18 +218,14 @@ protected:
     void _take(TramolaProject& project) const;
 };
 
-class AddTrainDiagramEvent final : public TrainDiagramMembershipEvent {
+class AddTrainDiagramEvent final : public AddingEvent<TrainDiagramMembershipEvent> {
 public:
-    using TrainDiagramMembershipEvent::TrainDiagramMembershipEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using AddingEvent::AddingEvent;
 };
 
-class RemoveTrainDiagramEvent final : public TrainDiagramMembershipEvent {
+class RemoveTrainDiagramEvent final : public RemovingEvent<TrainDiagramMembershipEvent> {
 public:
-    using TrainDiagramMembershipEvent::TrainDiagramMembershipEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using RemovingEvent::RemovingEvent;
 };
 
 // Shared part of AddTrainOperationEvent and RemoveTrainOperationEvent.
@@ -234,18 +246,14 @@ protected:
     void _take(TramolaProject& project) const;
 };
 
-class AddTrainOperationEvent final : public TrainOperationListEvent {
+class AddTrainOperationEvent final : public AddingEvent<TrainOperationListEvent> {
 public:
-    using TrainOperationListEvent::TrainOperationListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using AddingEvent::AddingEvent;
 };
 
-class RemoveTrainOperationEvent final : public TrainOperationListEvent {
+class RemoveTrainOperationEvent final : public RemovingEvent<TrainOperationListEvent> {
 public:
-    using TrainOperationListEvent::TrainOperationListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using RemovingEvent::RemovingEvent;
 };
 
 class ChangeTrainOperationEvent final : public BaseEvent {
@@ -359,22 +367,18 @@ protected:
     void _take(TramolaProject& project) const;
 };
 
-class AddTrainStopEvent final : public TrainStopListEvent {
+class AddTrainStopEvent final : public AddingEvent<TrainStopListEvent> {
 public:
-    using TrainStopListEvent::TrainStopListEvent;
+    using AddingEvent::AddingEvent;
     void validate_undo(TramolaProject& project) override; // R, stop position
     void validate_redo(TramolaProject& project) override; // R S(stop)
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
 };
 
-class RemoveTrainStopEvent final : public TrainStopListEvent {
+class RemoveTrainStopEvent final : public RemovingEvent<TrainStopListEvent> {
 public:
-    using TrainStopListEvent::TrainStopListEvent;
+    using RemovingEvent::RemovingEvent;
     void validate_undo(TramolaProject& project) override; // R S(stop)
     void validate_redo(TramolaProject& project) override; // R, stop position
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
 };
 
 class ChangeTrainStopEvent final : public BaseEvent {
@@ -412,18 +416,14 @@ protected:
     void _take(TramolaProject& project) const;
 };
 
-class AddSubsequentTrainEvent final : public SubsequentTrainListEvent {
+class AddSubsequentTrainEvent final : public AddingEvent<SubsequentTrainListEvent> {
 public:
-    using SubsequentTrainListEvent::SubsequentTrainListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using AddingEvent::AddingEvent;
 };
 
-class RemoveSubsequentTrainEvent final : public SubsequentTrainListEvent {
+class RemoveSubsequentTrainEvent final : public RemovingEvent<SubsequentTrainListEvent> {
 public:
-    using SubsequentTrainListEvent::SubsequentTrainListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using RemovingEvent::RemovingEvent;
 };
 
 class ChangeSubsequentTrainEvent final : public BaseEvent {
@@ -480,18 +480,14 @@ protected:
     void _take(TramolaProject& project) const;
 };
 
-class AddTemporaryStablingEvent final : public TemporaryStablingListEvent {
+class AddTemporaryStablingEvent final : public AddingEvent<TemporaryStablingListEvent> {
 public:
-    using TemporaryStablingListEvent::TemporaryStablingListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using AddingEvent::AddingEvent;
 };
 
-class RemoveTemporaryStablingEvent final : public TemporaryStablingListEvent {
+class RemoveTemporaryStablingEvent final : public RemovingEvent<TemporaryStablingListEvent> {
 public:
-    using TemporaryStablingListEvent::TemporaryStablingListEvent;
-    void undo(TramolaProject& project) override;
-    void redo(TramolaProject& project) override;
+    using RemovingEvent::RemovingEvent;
 };
 
 // `index` is the stabling's position after the change, `old_index` its position before it
