@@ -11,6 +11,7 @@
 #endif
 #include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <tuple>
@@ -126,6 +127,69 @@ TEST(ProjectReading, NullInARecordReadsAsTheDefault) {
          {R"({"entities": {"lines": null}})", R"({"entities": {"stations": null}})"}) {
         EXPECT_THROW(project_from_json_text(text), ProjectLoadError) << text;
     }
+}
+
+namespace {
+// A route with `count` master trains in outbound_trains, their members in three orders, every
+// fifth with a member of its own, all of them in one diagram; `bad` names trains whose first
+// stop has a number for its departure time. The last member repeats the first train's key.
+std::string many_masters(int count, std::initializer_list<int> bad = {}) {
+    std::string masters, diagram;
+    for (int i = 0; i <= count; ++i) {
+        const int n = i < count ? i : 0;
+        const std::string key = QStringLiteral("t%1").arg(n, 4, 10, QLatin1Char('0')).toStdString();
+        const bool broken = i < count && std::find(bad.begin(), bad.end(), n) != bad.end();
+        const std::string number = "\"train_number\": \"" + std::to_string(i) + "\"";
+        const std::string type = "\"train_type_id\": \"local\"";
+        const std::string stops =
+            std::string("\"stops\": [{\"segment_id\": \"g\", \"station_id\": \"a\", ") +
+            "\"arrival_time\": null, \"departure_time\": " + (broken ? "5" : "\"05:00:30\"") +
+            "}, {\"station_id\": \"b\", \"segment_id\": \"g\", \"arrival_time\": " +
+            "\"05:10:00\", \"departure_time\": null}]";
+        const std::string own = i % 5 == 0 ? ", \"x\": {\"n\": " + std::to_string(i) + "}" : "";
+        const std::string body = i % 3 == 0   ? number + ", " + type + ", " + stops
+                                 : i % 3 == 1 ? stops + ", " + number + own
+                                              : type + own + ", " + stops + ", " + number;
+        masters += (i ? ", \"" : "\"") + key + "\": {" + body + "}";
+        if (i < count)
+            diagram += (i ? ", {\"train_id\": \"" : "{\"train_id\": \"") + key + "\"}";
+    }
+    return R"({"entities": {"routes": [{"route_id": "r", "outbound_trains": {)" + masters +
+           R"(}, "trains_by_diagram": {"d": {"outbound_trains": [)" + diagram + "]}}}]}}";
+}
+
+std::string load_error(const std::string& text) {
+    try {
+        project_from_json_text(text);
+    } catch (const ProjectLoadError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+} // namespace
+
+// A large collection of masters is read on several threads; what is read must not show it.
+TEST(ProjectReading, ManyMastersReadAsFew) {
+    for (int count : {3, 700}) {
+        SCOPED_TRACE(count);
+        const std::string text = many_masters(count);
+        const TramolaProject p = project_from_json_text(text);
+        const auto& masters = p.route("r")->outbound_trains;
+        ASSERT_EQ(masters.size(), size_t(count));
+        // Document order, the repeated key where it first stood with its last value, the
+        // members each train was read with in their order, its own members kept.
+        EXPECT_EQ(masters.begin()->first, "t0000");
+        EXPECT_EQ(masters.begin()->second.train_number, QString::number(count));
+        const Json read = p.to_dict()["entities"]["routes"][0]["outbound_trains"];
+        EXPECT_TRUE(read == Json::parse(text)["entities"]["routes"][0]["outbound_trains"])
+            << read.dump().substr(0, 2000);
+    }
+    const std::string place = "entities.routes[0].outbound_trains.";
+    const std::string what = ".stops[0].departure_time: expected a string";
+    EXPECT_EQ(load_error(many_masters(700, {650})), place + "t0650" + what);
+    // The first fault in the file is the one reported, wherever the others are.
+    EXPECT_EQ(load_error(many_masters(700, {640, 15, 350})), place + "t0015" + what);
+    EXPECT_EQ(load_error(many_masters(700, {699, 351, 350})), place + "t0350" + what);
 }
 
 TEST_F(ProjectFileTest, PlaceholdersAreNotWrittenAndTheProjectStaysUnchanged) {

@@ -553,6 +553,63 @@ public:
             map.insert_or_assign(key, read(kv.value, key));
         }
     }
+    // A keyed object of records read on several threads when it is large: each thread reads
+    // one run of members with a Reader of its own (its own string cache and path), and the
+    // map is filled in document order afterwards. The runs are in document order and each
+    // stops at its first fault, so the fault of the earliest failing run is the one a
+    // reading on one thread would have met first.
+    template <class T>
+    void keyed_records(element e, OrderedMap<T>& map, T (Reader::*read)(element)) {
+        map.clear();
+        if (e.is_null())
+            return;
+        const simdjson::dom::object o = object(e);
+        const size_t n = o.size();
+        const size_t runs = worker_ ? 1 : std::min<size_t>(read_workers(), n / PARALLEL_RUN);
+        if (runs < 2) {
+            keyed_object(e, map, [&](element t, const QString&) { return (this->*read)(t); });
+            return;
+        }
+        std::vector<std::pair<std::string_view, element>> members;
+        members.reserve(n);
+        for (auto kv : o)
+            members.emplace_back(kv.key, kv.value);
+        std::vector<T> records(members.size());
+        std::vector<std::exception_ptr> faults(runs);
+        auto read_run = [&](Reader& r, size_t run) {
+            const size_t first = members.size() * run / runs;
+            const size_t last = members.size() * (run + 1) / runs;
+            try {
+                Scope s(r, std::string_view());
+                for (size_t i = first; i < last; ++i) {
+                    s.at(members[i].first);
+                    records[i] = (r.*read)(members[i].second);
+                }
+            } catch (...) {
+                faults[run] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(runs - 1);
+        for (size_t run = 1; run < runs; ++run)
+            threads.emplace_back([&, run] {
+                Reader r;
+                r.path_ = path_;
+                r.worker_ = true;
+                read_run(r, run);
+            });
+        read_run(*this, 0);
+        for (std::thread& t : threads)
+            t.join();
+        for (const std::exception_ptr& f : faults)
+            if (f)
+                std::rethrow_exception(f);
+        map.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            map.insert_or_assign(intern_key(members[i].first), std::move(records[i]));
+    }
+    static size_t read_workers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
     Route route(element e, bool& has_id) {
         Route r;
         record(e, r.extra, r.layout, [&](std::string_view k, element v) {
@@ -563,11 +620,9 @@ public:
             else if (k == "line_segments")
                 list(v, r.line_segments, [&](element s) { return segment(s); });
             else if (k == "inbound_trains")
-                keyed_object(v, r.inbound_trains,
-                             [&](element t, const QString&) { return master_train(t); });
+                keyed_records(v, r.inbound_trains, &Reader::master_train);
             else if (k == "outbound_trains")
-                keyed_object(v, r.outbound_trains,
-                             [&](element t, const QString&) { return master_train(t); });
+                keyed_records(v, r.outbound_trains, &Reader::master_train);
             else if (k == "trains_by_diagram")
                 keyed_object(v, r.trains_by_diagram,
                              [&](element t, const QString&) { return route_diagram_trains(t); });
@@ -692,8 +747,7 @@ public:
             else if (k == "background_color")
                 read_text(v, r.background_color);
             else if (k == "operations")
-                keyed_object(v, r.operations,
-                             [&](element t, const QString&) { return vehicle_operation(t); });
+                keyed_records(v, r.operations, &Reader::vehicle_operation);
             else if (k == "operation_groups") {
                 split(
                     v, r.operation_groups, r.operation_groups_order,
@@ -800,6 +854,8 @@ public:
     }
 
     static constexpr size_t KEY_MAX = 24;
+    // Fewest members a thread is given: below that a thread costs more than it saves.
+    static constexpr size_t PARALLEL_RUN = 64;
     struct Slot {
         uint64_t key[3];
         size_t len = 0;
@@ -812,6 +868,7 @@ public:
     std::deque<std::vector<std::string_view>> names_;
     size_t names_depth_ = 0;
     bool dropped_ = false; // set by a record's reader for a member it drops
+    bool worker_ = false;  // reads a run for another Reader: no threads of its own
     struct LayoutGuess {
         MemberLayout layout = 0;
         const std::vector<std::string>* names = nullptr;
