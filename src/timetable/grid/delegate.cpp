@@ -57,19 +57,6 @@ TimetableActions actions_of(QWidget* widget) {
     return {};
 }
 
-// One line that does not fit keeps its start and is elided at the end (the full text is in
-// the tooltip); centring it would cut both ends and show a wrong train number.
-void draw_cell_text(QPainter* painter, const QRect& rect, int align, const QString& text) {
-    const QFontMetrics metrics = painter->fontMetrics();
-    if ((align & Qt::TextWordWrap) || metrics.horizontalAdvance(text) <= rect.width()) {
-        painter->drawText(rect, align, text);
-        return;
-    }
-    const int vertical = align & Qt::AlignVertical_Mask;
-    painter->drawText(rect, vertical | Qt::AlignLeft,
-                      metrics.elidedText(text, Qt::ElideRight, rect.width()));
-}
-
 const Station* station_of_row(const TimetableModel* m, int row) {
     const StationRow* srow = m ? m->station_row(row) : nullptr;
     if (!srow || !m->project || srow->stop_idx < 0 ||
@@ -130,6 +117,29 @@ void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOpti
     painter->restore();
 }
 
+void TimetableDelegate::begin_paint() {
+    painting_ = true;
+    font_checked_ = false;
+    columns_.clear();
+}
+
+void TimetableDelegate::end_paint() {
+    painting_ = false;
+    columns_.clear();
+}
+
+const TimetableModel::ColumnRecords& TimetableDelegate::records_of(const TimetableModel* m,
+                                                                   int column) const {
+    if (columns_model_ != m) {
+        columns_.clear();
+        columns_model_ = m;
+    }
+    auto it = columns_.constFind(column);
+    if (it == columns_.constEnd())
+        it = columns_.insert(column, m->column_records(column));
+    return *it;
+}
+
 void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const auto* m = qobject_cast<const TimetableModel*>(index.model());
@@ -142,69 +152,84 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         paint_subsequent_row(painter, option, index, m);
         return;
     }
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    const QWidget* w = option.widget;
-    QStyle* style = w ? w->style() : QApplication::style();
+    const TimetableModel::CellLook look = [&] {
+        if (painting_)
+            return m->cell_look(records_of(m, index.column()), row, index.column());
+        return m->cell_look(m->column_records(index.column()), row, index.column());
+    }();
     const QRect cell = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
     const bool focused = option.state & QStyle::State_HasFocus;
-    const StationRow* srow = m->station_row(row);
-
-    painter->save();
-    QString symbol;
-    if (srow && text.isEmpty() && !selected && !focused)
-        symbol = _get_placeholder_symbol(index);
+    const bool station = m->is_station_row(row);
+    // The painter comes in with the view's font, which the cell's text uses; what is changed
+    // here is put back at the end.
+    const QPen pen = painter->pen();
+    const QFont entry_font = painter->font();
+    const bool own_font = entry_font != option.font;
+    if (own_font)
+        painter->setFont(option.font);
+    if (!painting_ || !font_checked_ || own_font) {
+        texts_.use_font_of(painter);
+        font_checked_ = painting_ && !own_font;
+    }
 
     QRect text_rect = cell;
-    const Station* station = station_of_row(m, row);
-    if (station && station->show_track_name) {
+    if (look.track_box) {
         const QRect box(cell.left(), cell.top(), TRACK_BOX_WIDTH, cell.height());
         painter->fillRect(box, QColor(0xf7, 0xf7, 0xf7));
-        QString short_name;
-        if (const MasterTrain* t = m->master_train(index.column()))
-            if (const Stop* s = TimetableModel::stop_at(*t, srow->stop_idx))
-                if (s->track_id) {
-                    auto it = station->tracks.find(*s->track_id);
-                    if (it != station->tracks.end())
-                        short_name = it->second.track_short_name;
-                }
-        QFont f = opt.font;
-        f.setPointSize(10);
-        painter->setFont(f);
-        painter->setPen(QColor(0x33, 0x33, 0x33));
-        painter->drawText(box, Qt::AlignCenter, short_name);
+        if (!look.track.isEmpty()) {
+            QFont f = option.font;
+            f.setPointSize(10);
+            painter->setFont(f);
+            painter->setPen(QColor(0x33, 0x33, 0x33));
+            painter->drawText(box, Qt::AlignCenter, look.track);
+            painter->setFont(option.font);
+        }
         text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
     }
 
-    opt.rect = text_rect;
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-
-    painter->setFont(opt.font);
-    const QColor fg = opt.palette.color(QPalette::Text);
-    // initStyleOption took the model's alignment; without one the row's default holds.
-    const bool is_header = row < m->header_row_count();
-    int align = index.data(Qt::TextAlignmentRole).isValid()
-                    ? int(opt.displayAlignment)
-                    : (is_header ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
-    if (row == TimetableModel::DestinationRow || row == m->note_row())
-        align |= Qt::TextWordWrap;
-    if (!symbol.isEmpty()) {
-        painter->setPen(QColor(Qt::gray));
-        painter->drawText(cell, Qt::AlignCenter, symbol);
-    } else if (!text.isEmpty()) {
-        painter->setPen(fg);
-        draw_cell_text(painter, text_rect, align, text);
+    // The style draws the item's panel: the selection and the focus frame need it, a plain
+    // cell is only its background.
+    if (selected || focused) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.rect = text_rect;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    } else if (look.background.isValid()) {
+        painter->fillRect(text_rect, look.background);
     }
 
-    if (srow && !focused) {
-        const QVariant type = index.data(TimetableModel::StopTypeRole);
-        if (type.isValid() && type.toInt() == 0) {
+    // Without a model alignment the row's default holds.
+    const bool is_header = row < m->header_row_count();
+    const int align = look.alignment ? *look.alignment
+                                     : (is_header ? int(Qt::AlignCenter)
+                                                  : int(Qt::AlignRight | Qt::AlignVCenter));
+    if (!look.placeholder.isEmpty() && !selected && !focused) {
+        painter->setPen(QColor(Qt::gray));
+        texts_.draw(painter, cell, Qt::AlignCenter, look.placeholder);
+    } else if (!look.text.isEmpty()) {
+        painter->setPen(look.foreground.isValid() ? look.foreground
+                                                  : option.palette.color(QPalette::Text));
+        if (row == TimetableModel::DestinationRow || row == m->note_row())
+            painter->drawText(text_rect, align | Qt::TextWordWrap, look.text);
+        else if (texts_.advance(painter, look.text) <= text_rect.width())
+            texts_.draw(painter, text_rect, align, look.text);
+        else
+            // Too wide for one line: its start is kept and the end elided (the full text is
+            // in the tooltip); centring it would cut both ends and show a wrong number.
+            painter->drawText(
+                text_rect, (align & Qt::AlignVertical_Mask) | Qt::AlignLeft,
+                painter->fontMetrics().elidedText(look.text, Qt::ElideRight, text_rect.width()));
+    }
+
+    if (station && !focused && look.stop_type) {
+        if (*look.stop_type == 0) {
             painter->fillRect(QRect(cell.left() + 18, cell.top(), 2, cell.height()),
                               QColor(Qt::gray));
-        } else if (type.isValid() && type.toInt() == -1) {
+        } else if (*look.stop_type == -1) {
             painter->setPen(QPen(QColor(Qt::gray), 2, Qt::DotLine));
             painter->drawLine(cell.left() + 19, cell.top(), cell.left() + 19, cell.bottom());
         }
@@ -212,21 +237,24 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->setPen(kLine);
     painter->drawLine(cell.topRight(), cell.bottomRight());
-    const bool last_station = srow && row == m->subsequent_row() - 1;
+    const bool last_station = station && row == m->subsequent_row() - 1;
     if (row == TimetableModel::DestinationRow || last_station || row == m->note_row()) {
         painter->setPen(kStrongLine);
         painter->drawLine(cell.bottomLeft(), cell.bottomRight());
     } else if (row < 6) {
-        painter->setPen(kLine);
         painter->drawLine(cell.bottomLeft(), cell.bottomRight());
     }
     if (selected) {
+        const QBrush brush = painter->brush();
         painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(
             QRectF(cell.x() + 0.5, cell.y() + 0.5, cell.width() - 1, cell.height() - 1));
+        painter->setBrush(brush);
     }
-    painter->restore();
+    painter->setPen(pen);
+    if (own_font)
+        painter->setFont(entry_font);
 }
 
 bool TimetableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -3,11 +3,13 @@
 // Draws the timetable grid's cells, opens the pickers on clicks and provides the one-line
 // editor of the typed cells (Enter commits and moves one row down).
 
+#include "line_text.h"
+#include "model.h"
+
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace tramola {
-
-class TimetableModel;
 
 class TimetableDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -45,12 +47,24 @@ public:
 
     QString _get_placeholder_symbol(const QModelIndex& index) const;
 
+    // One repaint of the view (its paintEvent brackets it): each column's records are looked
+    // up once for all its cells; outside it every cell looks its records up.
+    void begin_paint();
+    void end_paint();
+
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
     void paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index, const TimetableModel* model) const;
+    const TimetableModel::ColumnRecords& records_of(const TimetableModel* m, int column) const;
+
+    bool painting_ = false;
+    mutable bool font_checked_ = false;
+    mutable const TimetableModel* columns_model_ = nullptr;
+    mutable QHash<int, TimetableModel::ColumnRecords> columns_;
+    mutable LineTextCache texts_;
 };
 
 } // namespace tramola

@@ -467,7 +467,7 @@ QString TimetableModel::resolved_destination(int column) const {
     return text;
 }
 
-QVariant TimetableModel::station_foreground(const MasterTrain& m, const StationRow& row) const {
+QColor TimetableModel::station_foreground(const MasterTrain& m, const StationRow& row) const {
     const Stop* s = stop_at(m, row.stop_idx);
     if (!s)
         return {};
@@ -477,7 +477,7 @@ QVariant TimetableModel::station_foreground(const MasterTrain& m, const StationR
     const auto own = time_fields_to_seconds(row.is_arrival() ? s->arrival_time : s->departure_time);
     if (!own)
         return {};
-    auto verdict = [&](int above) { return above > *own ? QVariant(QColor(Qt::red)) : QVariant(); };
+    auto verdict = [&](int above) { return above > *own ? QColor(Qt::red) : QColor(); };
     const int p = row.stop_idx;
     if (!row.is_arrival() && p < int(positions_.size()) && positions_[p].arr_row >= 0)
         if (const auto a = time_fields_to_seconds(s->arrival_time))
@@ -563,20 +563,11 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
         return s ? QVariant(s->stop_type_or_default()) : QVariant();
     }
     case Qt::BackgroundRole:
-        if (!type)
-            return {};
-        return hex_color(type->background_color, "#ffffff");
-    case Qt::ForegroundRole:
-        if (row == TrainNumberRow || row == TrainTypeRow)
-            return type ? QVariant(hex_color(type->main_color, "#333333")) : QVariant();
-        if (row == CarCountRow)
-            return d.car_count ? QVariant() : QVariant(QColor(Qt::darkGray));
-        if (row == DestinationRow)
-            return d.destination && !d.destination->isEmpty() ? QVariant()
-                                                              : QVariant(QColor(Qt::gray));
-        if (srow)
-            return station_foreground(m, *srow);
-        return {};
+    case Qt::ForegroundRole: {
+        const QColor c =
+            role == Qt::BackgroundRole ? background(records) : foreground(records, srow, row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     default:
         break;
     }
@@ -596,6 +587,55 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
     if (row == note_row())
         return m.note;
     return header_text(m, d, type, row, col, display);
+}
+
+QColor TimetableModel::background(const ColumnRecords& records) const {
+    return records.type ? hex_color(records.type->background_color, "#ffffff") : QColor();
+}
+
+QColor TimetableModel::foreground(const ColumnRecords& records, const StationRow* srow,
+                                  int row) const {
+    const TrainType* type = records.type;
+    if (row == TrainNumberRow || row == TrainTypeRow)
+        return type ? hex_color(type->main_color, "#333333") : QColor();
+    const DiagramTrain& d = records.train ? *records.train : empty_diagram_train();
+    if (row == CarCountRow)
+        return d.car_count ? QColor() : QColor(Qt::darkGray);
+    if (row == DestinationRow)
+        return d.destination && !d.destination->isEmpty() ? QColor() : QColor(Qt::gray);
+    if (srow)
+        return station_foreground(records.master ? *records.master : empty_master(), *srow);
+    return {};
+}
+
+TimetableModel::CellLook TimetableModel::cell_look(const ColumnRecords& records, int row,
+                                                   int col) const {
+    CellLook look;
+    if (!records.train_id || row < 0 || row >= rowCount())
+        return look;
+    const StationRow* srow = station_row(row);
+    look.text = cell_data(records, row, col, Qt::DisplayRole).toString();
+    look.foreground = foreground(records, srow, row);
+    look.background = background(records);
+    look.alignment = cell_data(records, row, col, Qt::TextAlignmentRole).toInt();
+    if (!srow)
+        return look;
+    const MasterTrain& m = records.master ? *records.master : empty_master();
+    const Stop* s = stop_at(m, srow->stop_idx);
+    if (s)
+        look.stop_type = s->stop_type_or_default();
+    if (look.text.isEmpty() && records.master)
+        look.placeholder = placeholder_symbol(m, *srow);
+    const Station* station = srow->stop_idx >= 0 && srow->stop_idx < full_stop_sequence.size()
+                                 ? project->station(full_stop_sequence[srow->stop_idx])
+                                 : nullptr;
+    look.track_box = station && station->show_track_name;
+    if (look.track_box && s && s->track_id) {
+        auto it = station->tracks.find(*s->track_id);
+        if (it != station->tracks.end())
+            look.track = it->second.track_short_name;
+    }
+    return look;
 }
 
 QVariant TimetableModel::header_text(const MasterTrain& m, const DiagramTrain& d,
@@ -635,27 +675,29 @@ QString TimetableModel::placeholder_symbol(const QModelIndex& index) const {
     if (!srow)
         return {};
     const MasterTrain* m = column_records(index.column()).master;
-    if (!m)
-        return {};
+    return m ? placeholder_symbol(*m, *srow) : QString();
+}
+
+QString TimetableModel::placeholder_symbol(const MasterTrain& m, const StationRow& row) const {
     static const QString outside = QStringLiteral("・・");
     auto timed = [](const Stop& s) {
         return s.stop_idx && (is_set(s.arrival_time) || is_set(s.departure_time));
     };
     // Stops are sorted by position, so the first and last timed stops bound the run.
-    const auto first = std::find_if(m->stops.cbegin(), m->stops.cend(), timed);
-    if (first == m->stops.cend())
+    const auto first = std::find_if(m.stops.cbegin(), m.stops.cend(), timed);
+    if (first == m.stops.cend())
         return outside;
-    const auto last = std::find_if(m->stops.crbegin(), m->stops.crend(), timed);
-    const int p = srow->stop_idx;
+    const auto last = std::find_if(m.stops.crbegin(), m.stops.crend(), timed);
+    const int p = row.stop_idx;
     if (p <= *first->stop_idx || p >= *last->stop_idx)
         return outside;
     if (p < 0 || p >= int(positions_.size()))
         return {};
     const int lo = positions_[p].segment_first;
     const int hi = positions_[p].segment_last;
-    auto from = std::lower_bound(m->stops.cbegin(), m->stops.cend(), lo,
+    auto from = std::lower_bound(m.stops.cbegin(), m.stops.cend(), lo,
                                  [](const Stop& s, int v) { return s.stop_idx.value_or(0) < v; });
-    for (; from != m->stops.cend() && from->stop_idx.value_or(0) <= hi; ++from)
+    for (; from != m.stops.cend() && from->stop_idx.value_or(0) <= hi; ++from)
         if (timed(*from))
             return QStringLiteral("ﾚ");
     return QStringLiteral("| |");

@@ -13,6 +13,7 @@
 #include "core/route_stops.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -149,6 +150,31 @@ public:
 
     // The mark of an empty station cell ("・・", "ﾚ", "| |"), or an empty text.
     QString placeholder_symbol(const QModelIndex& index) const;
+
+    // The records of one column, found with one lookup per map. They point into the project:
+    // hold them only while nothing edits it (one repaint).
+    struct ColumnRecords {
+        const Route* route = nullptr;
+        const QString* train_id = nullptr; // null when the column holds no train
+        const MasterTrain* master = nullptr;
+        const DiagramTrain* train = nullptr;
+        const TrainType* type = nullptr; // the master's existing train type
+    };
+    ColumnRecords column_records(int column) const;
+
+    // All that the grid draws of one cell but the subsequent-train row, read in one pass:
+    // the display text and colours of data(), and the marks around them.
+    struct CellLook {
+        QString text;
+        QString placeholder;          // the mark of an empty station cell
+        QString track;                // the stop's track short name, when track_box is set
+        QColor foreground;            // invalid: the view's text colour
+        QColor background;            // invalid: no fill
+        std::optional<int> alignment; // none for a column without a train
+        std::optional<int> stop_type; // station rows with a stop
+        bool track_box = false;       // the row's station shows its track
+    };
+    CellLook cell_look(const ColumnRecords& records, int row, int col) const;
     // The resolved destination text of a column's train (cached).
     QString resolved_destination(int column) const;
 
@@ -171,15 +197,6 @@ private:
         bool only_position = false; // the only position of its (station, segment) pair
     };
 
-    // The records of one column, found with one lookup per map.
-    struct ColumnRecords {
-        const Route* route = nullptr;
-        const QString* train_id = nullptr; // null when the column holds no train
-        const MasterTrain* master = nullptr;
-        const DiagramTrain* train = nullptr;
-        const TrainType* type = nullptr; // the master's existing train type
-    };
-    ColumnRecords column_records(int column) const;
     QVariant cell_data(const ColumnRecords& records, int row, int col, int role) const;
     // The text of a header row (train number to destination); `display` shortens it.
     QVariant header_text(const MasterTrain& m, const DiagramTrain& d, const TrainType* type,
@@ -212,7 +229,11 @@ private:
     void _normalize_all_trains();
     int place_stop(const Stop& stop) const;
     void compute_real_prefix();
-    QVariant station_foreground(const MasterTrain& m, const StationRow& row) const;
+    // The colours of data() (invalid: none).
+    QColor station_foreground(const MasterTrain& m, const StationRow& row) const;
+    QColor foreground(const ColumnRecords& records, const StationRow* srow, int row) const;
+    QColor background(const ColumnRecords& records) const;
+    QString placeholder_symbol(const MasterTrain& m, const StationRow& row) const;
 
     HistoryManager* history_manager_ = nullptr;
     QList<QMetaObject::Connection> history_connections_;

@@ -315,6 +315,15 @@ bool TimetableView::move_to_next_cell_and_edit(int row, int col) {
     return true;
 }
 
+void TimetableView::paintEvent(QPaintEvent* event) {
+    TimetableDelegate* d = timetable_delegate();
+    if (d)
+        d->begin_paint();
+    QTableView::paintEvent(event);
+    if (d)
+        d->end_paint();
+}
+
 void TimetableView::keyPressEvent(QKeyEvent* event) {
     TimetableModel* m = timetable_model();
     if (!m) {
