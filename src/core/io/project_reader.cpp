@@ -12,7 +12,9 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -254,8 +256,9 @@ public:
     // Splits an array of records into a map and an order list. Records whose identifier is
     // absent or false are dropped; a repeated identifier keeps the later record and stands
     // in the order list once per element.
-    template <class T, class ReadFn, class IdFn>
-    void split(element e, OrderedMap<T>& map, QStringList& order, ReadFn read, IdFn id_of) {
+    template <class T>
+    void split(element e, OrderedMap<T>& map, QStringList& order, T (Reader::*read)(element, bool&),
+               QString T::*id_of) {
         map.clear();
         order.clear();
         if (e.is_null())
@@ -267,10 +270,10 @@ public:
             s.at(i++);
             object(v);
             bool has_id = false;
-            T rec = read(v, has_id);
+            T rec = (this->*read)(v, has_id);
             if (!has_id)
                 continue;
-            const QString id = id_of(rec);
+            const QString id = rec.*id_of;
             if (id.isEmpty())
                 continue;
             map.insert_or_assign(id, std::move(rec));
@@ -299,97 +302,158 @@ public:
         }
     }
 
+    // ---- members ---------------------------------------------------------------------------
+    // A modelled member of a record: its name, where it is read to and how. `fields` reads
+    // the member named k into the first field of that name and tells whether there was one.
+    enum class As {
+        text,     // a string member as it is
+        interned, // a repeating string (a time, an identifier of another record)
+        id,       // an identifier of another record: interned, null reads as ""
+    };
+    template <class T> struct Field {
+        std::string_view name;
+        T& out;
+        As as = As::text;
+    };
+    template <class T> Field(std::string_view, T&) -> Field<T>;
+    template <class T> Field(std::string_view, T&, As) -> Field<T>;
+    // The record's own identifier: false-like values mean it has none.
+    struct Identifier {
+        std::string_view name;
+        QString& out;
+        bool& has;
+    };
+    // An array of records of one kind.
+    template <class T> struct Records {
+        std::string_view name;
+        QList<T>& out;
+        T (Reader::*read)(element);
+    };
+    template <class T> Records(std::string_view, QList<T>&, T (Reader::*)(element)) -> Records<T>;
+    // An array of records with identifiers, read into a map and its order list.
+    template <class T> struct IdRecords {
+        std::string_view name;
+        OrderedMap<T>& map;
+        QStringList& order;
+        T (Reader::*read)(element, bool&);
+        QString T::*id;
+    };
+    template <class T>
+    IdRecords(std::string_view, OrderedMap<T>&, QStringList&, T (Reader::*)(element, bool&),
+              QString T::*) -> IdRecords<T>;
+    // A member read its own way.
+    template <class F> struct Custom {
+        std::string_view name;
+        F read;
+    };
+    template <class F> Custom(std::string_view, F) -> Custom<F>;
+    // A member of memory only that a file may still hold: read past and not kept.
+    struct Dropped {
+        std::string_view name;
+    };
+
+    void read_field(element v, QString& out, As as) {
+        if (as == As::id)
+            out = v.is_null() ? QString() : interned(v);
+        else if (!v.is_null())
+            out = as == As::interned ? interned(v) : text(v);
+    }
+    void read_field(element v, OptString& out, As as) { read_opt_text(v, out, as != As::text); }
+    void read_field(element v, bool& out, As) { read_bool(v, out); }
+    void read_field(element v, int& out, As) { read_int(v, out); }
+    void read_field(element v, OptInt& out, As) { read_opt_int(v, out); }
+
+    template <class T> bool field(std::string_view k, element v, const Field<T>& f) {
+        if (k != f.name)
+            return false;
+        read_field(v, f.out, f.as);
+        return true;
+    }
+    bool field(std::string_view k, element v, const Identifier& f) {
+        if (k != f.name)
+            return false;
+        f.has = read_identifier(v, f.out);
+        return true;
+    }
+    template <class T> bool field(std::string_view k, element v, const Records<T>& f) {
+        if (k != f.name)
+            return false;
+        list(v, f.out, [&](element t) { return (this->*f.read)(t); });
+        return true;
+    }
+    template <class T> bool field(std::string_view k, element v, const IdRecords<T>& f) {
+        if (k != f.name)
+            return false;
+        split(v, f.map, f.order, f.read, f.id);
+        return true;
+    }
+    template <class F> bool field(std::string_view k, element v, const Custom<F>& f) {
+        if (k != f.name)
+            return false;
+        f.read(v);
+        return true;
+    }
+    bool field(std::string_view k, element, const Dropped& f) {
+        if (k != f.name)
+            return false;
+        dropped_ = true;
+        return true;
+    }
+    template <class... Fs> bool fields(std::string_view k, element v, const Fs&... fs) {
+        return (... || field(k, v, fs));
+    }
+    // Reads a record whose members are the given fields; any other member is kept in extra.
+    template <class R, class... Fs> void members(element e, R& r, const Fs&... fs) {
+        record(e, r.extra, r.layout,
+               [&](std::string_view k, element v) { return fields(k, v, fs...); });
+    }
+
     // ---- records --------------------------------------------------------------------------
     LineStation line_station(element e) {
         LineStation r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "station_id")
-                r.station_id = v.is_null() ? QString() : interned(v);
-            else if (k == "station_number")
-                read_opt_text(v, r.station_number);
-            else if (k == "inbound_main_track")
-                read_opt_text(v, r.inbound_main_track, true);
-            else if (k == "outbound_main_track")
-                read_opt_text(v, r.outbound_main_track, true);
-            else if (k == "absolute_standard_running_time")
-                read_opt_int(v, r.absolute_standard_running_time);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"station_id", r.station_id, As::id},
+                Field{"station_number", r.station_number},
+                Field{"inbound_main_track", r.inbound_main_track, As::interned},
+                Field{"outbound_main_track", r.outbound_main_track, As::interned},
+                Field{"absolute_standard_running_time", r.absolute_standard_running_time});
         return r;
     }
 
     Line line(element e, bool& has_id) {
         Line r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "line_id")
-                has_id = read_identifier(v, r.line_id);
-            else if (k == "line_name")
-                read_text(v, r.line_name);
-            else if (k == "line_color")
-                read_text(v, r.line_color);
-            else if (k == "line_symbol")
-                read_opt_text(v, r.line_symbol);
-            else if (k == "inbound_direction_is_forward_direction")
-                read_bool(v, r.inbound_direction_is_forward_direction);
-            else if (k == "station_list")
-                list(v, r.station_list, [&](element s) { return line_station(s); });
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Identifier{"line_id", r.line_id, has_id}, Field{"line_name", r.line_name},
+                Field{"line_color", r.line_color}, Field{"line_symbol", r.line_symbol},
+                Field{"inbound_direction_is_forward_direction",
+                      r.inbound_direction_is_forward_direction},
+                Records{"station_list", r.station_list, &Reader::line_station});
         return r;
     }
 
     Track track(element e, bool& has_id) {
         Track r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "track_id")
-                has_id = read_identifier(v, r.track_id);
-            else if (k == "track_name")
-                read_text(v, r.track_name);
-            else if (k == "track_short_name")
-                read_text(v, r.track_short_name);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Identifier{"track_id", r.track_id, has_id}, Field{"track_name", r.track_name},
+                Field{"track_short_name", r.track_short_name});
         return r;
     }
 
     Station station(element e, const QString& key) {
         Station r;
         bool has_station_id = false;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "station_id") {
-                has_station_id = true;
-                r.station_id = v.is_null() ? QString() : interned(v);
-            } else if (k == "station_name")
-                read_text(v, r.station_name);
-            else if (k == "station_name_kana")
-                read_text(v, r.station_name_kana);
-            else if (k == "station_initial")
-                read_opt_text(v, r.station_initial);
-            else if (k == "is_major_station")
-                read_bool(v, r.is_major_station);
-            else if (k == "is_signal_station")
-                read_bool(v, r.is_signal_station);
-            else if (k == "show_arrival_time")
-                read_bool(v, r.show_arrival_time);
-            else if (k == "show_track_name")
-                read_bool(v, r.show_track_name);
-            else if (k == "tracks") {
-                split(
-                    v, r.tracks, r.tracks_order, [&](element t, bool& h) { return track(t, h); },
-                    [](const Track& t) { return t.track_id; });
-            } else if (k == "tracks_order") {
-                // memory only: rebuilt from the array
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(e, r,
+                Custom{"station_id",
+                       [&](element v) {
+                           has_station_id = true;
+                           read_field(v, r.station_id, As::id);
+                       }},
+                Field{"station_name", r.station_name},
+                Field{"station_name_kana", r.station_name_kana},
+                Field{"station_initial", r.station_initial},
+                Field{"is_major_station", r.is_major_station},
+                Field{"is_signal_station", r.is_signal_station},
+                Field{"show_arrival_time", r.show_arrival_time},
+                Field{"show_track_name", r.show_track_name},
+                IdRecords{"tracks", r.tracks, r.tracks_order, &Reader::track, &Track::track_id},
+                Dropped{"tracks_order"}); // rebuilt from the array
         if (!has_station_id)
             r.station_id = key;
         return r;
@@ -397,67 +461,32 @@ public:
 
     LineSegment segment(element e) {
         LineSegment r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "segment_id")
-                r.segment_id = v.is_null() ? QString() : interned(v);
-            else if (k == "line_id")
-                r.line_id = v.is_null() ? QString() : interned(v);
-            else if (k == "start_station")
-                r.start_station = v.is_null() ? QString() : interned(v);
-            else if (k == "end_station")
-                r.end_station = v.is_null() ? QString() : interned(v);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"segment_id", r.segment_id, As::id},
+                Field{"line_id", r.line_id, As::id},
+                Field{"start_station", r.start_station, As::id},
+                Field{"end_station", r.end_station, As::id});
         return r;
     }
 
     Stop stop(element e) {
         Stop r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "segment_id")
-                r.segment_id = v.is_null() ? QString() : interned(v);
-            else if (k == "station_id")
-                r.station_id = v.is_null() ? QString() : interned(v);
-            else if (k == "track_id")
-                read_opt_text(v, r.track_id, true);
-            else if (k == "arrival_time")
-                read_opt_text(v, r.arrival_time, true);
-            else if (k == "departure_time")
-                read_opt_text(v, r.departure_time, true);
-            else if (k == "stop_type")
-                read_opt_int(v, r.stop_type);
-            else if (k == "stop_idx") {
-                // memory only: the grid numbers the stops itself
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"segment_id", r.segment_id, As::id},
+                Field{"station_id", r.station_id, As::id},
+                Field{"track_id", r.track_id, As::interned},
+                Field{"arrival_time", r.arrival_time, As::interned},
+                Field{"departure_time", r.departure_time, As::interned},
+                Field{"stop_type", r.stop_type},
+                Dropped{"stop_idx"}); // the grid numbers the stops itself
         return r;
     }
 
     MasterTrain master_train(element e) {
         MasterTrain r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "train_number")
-                read_text(v, r.train_number);
-            else if (k == "train_type_id")
-                read_opt_text(v, r.train_type_id, true);
-            else if (k == "named_train_number")
-                read_opt_int(v, r.named_train_number);
-            else if (k == "note")
-                read_text(v, r.note);
-            else if (k == "stops")
-                list(v, r.stops, [&](element s) { return stop(s); });
-            else if (k == "to_be_saved" || k == "_diagram_ids" || k == "_stop_map") {
-                // memory only
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"train_number", r.train_number},
+                Field{"train_type_id", r.train_type_id, As::interned},
+                Field{"named_train_number", r.named_train_number}, Field{"note", r.note},
+                Records{"stops", r.stops, &Reader::stop}, Dropped{"to_be_saved"},
+                Dropped{"_diagram_ids"}, Dropped{"_stop_map"});
         return r;
     }
 
@@ -467,77 +496,37 @@ public:
             r.operation_id = interned(e);
             return r;
         }
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "operation_id")
-                read_opt_text(v, r.operation_id, true);
-            else if (k == "formation_is_reversed")
-                read_bool(v, r.formation_is_reversed);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"operation_id", r.operation_id, As::interned},
+                Field{"formation_is_reversed", r.formation_is_reversed});
         return r;
     }
 
     SubsequentTrainLink link(element e) {
         SubsequentTrainLink r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "route_id")
-                read_text(v, r.route_id);
-            else if (k == "direction")
-                read_text(v, r.direction);
-            else if (k == "train_id")
-                read_opt_text(v, r.train_id, true);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"route_id", r.route_id}, Field{"direction", r.direction},
+                Field{"train_id", r.train_id, As::interned});
         return r;
     }
 
     DiagramTrain diagram_train(element e, bool& has_id) {
         DiagramTrain r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "train_id")
-                has_id = read_identifier(v, r.train_id);
-            else if (k == "operations")
-                list(v, r.operations, [&](element a) { return assignment(a); });
-            else if (k == "car_count")
-                read_opt_int(v, r.car_count);
-            else if (k == "destination")
-                read_opt_text(v, r.destination);
-            else if (k == "subsequent_trains")
-                list(v, r.subsequent_trains, [&](element a) { return link(a); });
-            else if (k == "to_be_saved") {
-                // memory only: every train read from a file is a real one
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(e, r, Identifier{"train_id", r.train_id, has_id},
+                Records{"operations", r.operations, &Reader::assignment},
+                Field{"car_count", r.car_count}, Field{"destination", r.destination},
+                Records{"subsequent_trains", r.subsequent_trains, &Reader::link},
+                Dropped{"to_be_saved"}); // every train read from a file is a real one
         r.to_be_saved = true;
         return r;
     }
 
     RouteDiagramTrains route_diagram_trains(element e) {
         RouteDiagramTrains r;
-        auto read_dir = [&](element v, OrderedMap<DiagramTrain>& map, QStringList& order) {
-            split(
-                v, map, order, [&](element t, bool& h) { return diagram_train(t, h); },
-                [](const DiagramTrain& t) { return t.train_id; });
-        };
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "inbound_trains")
-                read_dir(v, r.inbound_trains, r.inbound_trains_order);
-            else if (k == "outbound_trains")
-                read_dir(v, r.outbound_trains, r.outbound_trains_order);
-            else if (k == "inbound_trains_order" || k == "outbound_trains_order") {
-                // memory only
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(e, r,
+                IdRecords{"inbound_trains", r.inbound_trains, r.inbound_trains_order,
+                          &Reader::diagram_train, &DiagramTrain::train_id},
+                IdRecords{"outbound_trains", r.outbound_trains, r.outbound_trains_order,
+                          &Reader::diagram_train, &DiagramTrain::train_id},
+                Dropped{"inbound_trains_order"}, Dropped{"outbound_trains_order"});
         return r;
     }
 
@@ -576,10 +565,17 @@ public:
             members.emplace_back(kv.key, kv.value);
         std::vector<T> records(members.size());
         std::vector<std::exception_ptr> faults(runs);
-        auto read_run = [&](Reader& r, size_t run) {
+        auto read_run = [&](Reader* own, size_t run) {
             const size_t first = members.size() * run / runs;
             const size_t last = members.size() * (run + 1) / runs;
             try {
+                std::optional<Reader> worker;
+                if (!own) {
+                    worker.emplace();
+                    worker->path_ = path_;
+                    worker->worker_ = true;
+                }
+                Reader& r = own ? *own : *worker;
                 Scope s(r, std::string_view());
                 for (size_t i = first; i < last; ++i) {
                     s.at(members[i].first);
@@ -591,14 +587,15 @@ public:
         };
         std::vector<std::thread> threads;
         threads.reserve(runs - 1);
-        for (size_t run = 1; run < runs; ++run)
-            threads.emplace_back([&, run] {
-                Reader r;
-                r.path_ = path_;
-                r.worker_ = true;
-                read_run(r, run);
-            });
-        read_run(*this, 0);
+        try {
+            for (size_t run = 1; run < runs; ++run)
+                threads.emplace_back(read_run, nullptr, run);
+        } catch (const std::system_error&) {
+            // no more threads: the runs left are read here
+        }
+        read_run(this, 0);
+        for (size_t run = threads.size() + 1; run < runs; ++run)
+            read_run(this, run);
         for (std::thread& t : threads)
             t.join();
         for (const std::exception_ptr& f : faults)
@@ -612,196 +609,93 @@ public:
 
     Route route(element e, bool& has_id) {
         Route r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "route_id")
-                has_id = read_identifier(v, r.route_id);
-            else if (k == "route_name")
-                read_text(v, r.route_name);
-            else if (k == "line_segments")
-                list(v, r.line_segments, [&](element s) { return segment(s); });
-            else if (k == "inbound_trains")
-                keyed_records(v, r.inbound_trains, &Reader::master_train);
-            else if (k == "outbound_trains")
-                keyed_records(v, r.outbound_trains, &Reader::master_train);
-            else if (k == "trains_by_diagram")
-                keyed_object(v, r.trains_by_diagram,
-                             [&](element t, const QString&) { return route_diagram_trains(t); });
-            else
-                return false;
-            return true;
-        });
+        auto masters = [this](OrderedMap<MasterTrain>& map) {
+            return [this, &map](element v) { keyed_records(v, map, &Reader::master_train); };
+        };
+        members(e, r, Identifier{"route_id", r.route_id, has_id}, Field{"route_name", r.route_name},
+                Records{"line_segments", r.line_segments, &Reader::segment},
+                Custom{"inbound_trains", masters(r.inbound_trains)},
+                Custom{"outbound_trains", masters(r.outbound_trains)},
+                Custom{"trains_by_diagram", [&](element v) {
+                           keyed_object(v, r.trains_by_diagram, [&](element t, const QString&) {
+                               return route_diagram_trains(t);
+                           });
+                       }});
         return r;
     }
 
     TrainType train_type(element e, bool& has_id) {
         TrainType r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "train_type_id")
-                has_id = read_identifier(v, r.train_type_id);
-            else if (k == "train_type_name")
-                read_text(v, r.train_type_name);
-            else if (k == "train_type_short_name")
-                read_text(v, r.train_type_short_name);
-            else if (k == "train_name")
-                read_opt_text(v, r.train_name);
-            else if (k == "is_in_service")
-                read_bool(v, r.is_in_service);
-            else if (k == "main_color")
-                read_text(v, r.main_color);
-            else if (k == "background_color")
-                read_text(v, r.background_color);
-            else if (k == "line_weight")
-                read_text(v, r.line_weight);
-            else if (k == "line_style")
-                read_text(v, r.line_style);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Identifier{"train_type_id", r.train_type_id, has_id},
+                Field{"train_type_name", r.train_type_name},
+                Field{"train_type_short_name", r.train_type_short_name},
+                Field{"train_name", r.train_name}, Field{"is_in_service", r.is_in_service},
+                Field{"main_color", r.main_color}, Field{"background_color", r.background_color},
+                Field{"line_weight", r.line_weight}, Field{"line_style", r.line_style});
         return r;
     }
 
     TemporaryStabling stabling(element e) {
         TemporaryStabling r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "stabled_location")
-                read_text(v, r.stabled_location);
-            else if (k == "start_time")
-                read_text(v, r.start_time);
-            else if (k == "end_time")
-                read_text(v, r.end_time);
-            else if (k == "formations_can_changed")
-                read_bool(v, r.formations_can_changed);
-            else if (k == "note")
-                read_text(v, r.note);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"stabled_location", r.stabled_location},
+                Field{"start_time", r.start_time}, Field{"end_time", r.end_time},
+                Field{"formations_can_changed", r.formations_can_changed}, Field{"note", r.note});
         return r;
     }
 
     VehicleOperation vehicle_operation(element e) {
         VehicleOperation r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "operation_number")
-                read_text(v, r.operation_number);
-            else if (k == "car_count")
-                read_int(v, r.car_count);
-            else if (k == "min_car_count")
-                read_int(v, r.min_car_count);
-            else if (k == "max_car_count")
-                read_int(v, r.max_car_count);
-            else if (k == "main_color")
-                read_text(v, r.main_color);
-            else if (k == "start_location")
-                read_text(v, r.start_location);
-            else if (k == "start_track")
-                read_opt_text(v, r.start_track);
-            else if (k == "start_time")
-                read_opt_text(v, r.start_time);
-            else if (k == "end_location")
-                read_text(v, r.end_location);
-            else if (k == "end_track")
-                read_opt_text(v, r.end_track);
-            else if (k == "end_time")
-                read_opt_text(v, r.end_time);
-            else if (k == "note")
-                read_text(v, r.note);
-            else if (k == "temporary_stabling_events")
-                list(v, r.temporary_stabling_events, [&](element s) { return stabling(s); });
-            else
-                return false;
-            return true;
-        });
+        members(
+            e, r, Field{"operation_number", r.operation_number}, Field{"car_count", r.car_count},
+            Field{"min_car_count", r.min_car_count}, Field{"max_car_count", r.max_car_count},
+            Field{"main_color", r.main_color}, Field{"start_location", r.start_location},
+            Field{"start_track", r.start_track}, Field{"start_time", r.start_time},
+            Field{"end_location", r.end_location}, Field{"end_track", r.end_track},
+            Field{"end_time", r.end_time}, Field{"note", r.note},
+            Records{"temporary_stabling_events", r.temporary_stabling_events, &Reader::stabling});
         return r;
     }
 
     OperationGroup operation_group(element e, bool& has_id) {
         OperationGroup r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "operation_group_id")
-                has_id = read_identifier(v, r.operation_group_id);
-            else if (k == "operation_group_name")
-                read_text(v, r.operation_group_name);
-            else if (k == "main_color")
-                read_text(v, r.main_color);
-            else if (k == "operations")
-                read_id_list(v, r.operations);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Identifier{"operation_group_id", r.operation_group_id, has_id},
+                Field{"operation_group_name", r.operation_group_name},
+                Field{"main_color", r.main_color},
+                Custom{"operations", [&](element v) { read_id_list(v, r.operations); }});
         return r;
     }
 
     Diagram diagram(element e, bool& has_id) {
         Diagram r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "diagram_id")
-                has_id = read_identifier(v, r.diagram_id);
-            else if (k == "diagram_name")
-                read_text(v, r.diagram_name);
-            else if (k == "diagram_initial")
-                read_text(v, r.diagram_initial);
-            else if (k == "background_color")
-                read_text(v, r.background_color);
-            else if (k == "operations")
-                keyed_records(v, r.operations, &Reader::vehicle_operation);
-            else if (k == "operation_groups") {
-                split(
-                    v, r.operation_groups, r.operation_groups_order,
-                    [&](element t, bool& h) { return operation_group(t, h); },
-                    [](const OperationGroup& g) { return g.operation_group_id; });
-            } else if (k == "operation_groups_order") {
-                // memory only
-                dropped_ = true;
-            } else
-                return false;
-            return true;
-        });
+        members(
+            e, r, Identifier{"diagram_id", r.diagram_id, has_id},
+            Field{"diagram_name", r.diagram_name}, Field{"diagram_initial", r.diagram_initial},
+            Field{"background_color", r.background_color},
+            Custom{"operations",
+                   [&](element v) { keyed_records(v, r.operations, &Reader::vehicle_operation); }},
+            IdRecords{"operation_groups", r.operation_groups, r.operation_groups_order,
+                      &Reader::operation_group, &OperationGroup::operation_group_id},
+            Dropped{"operation_groups_order"});
         return r;
     }
 
     CalendarPeriod period(element e) {
         CalendarPeriod r;
-        static const char* const days[] = {"sunday",   "monday", "tuesday", "wednesday",
-                                           "thursday", "friday", "saturday"};
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "start_date") {
-                read_opt_text(v, r.start_date);
-                return true;
-            }
-            if (k == "end_date") {
-                read_opt_text(v, r.end_date);
-                return true;
-            }
-            for (int d = 0; d < 7; ++d) {
-                if (k == days[d]) {
-                    read_opt_text(v, r.weekday(d), true);
-                    return true;
-                }
-            }
-            return false;
-        });
+        members(e, r, Field{"start_date", r.start_date}, Field{"end_date", r.end_date},
+                Field{"sunday", r.sunday, As::interned}, Field{"monday", r.monday, As::interned},
+                Field{"tuesday", r.tuesday, As::interned},
+                Field{"wednesday", r.wednesday, As::interned},
+                Field{"thursday", r.thursday, As::interned},
+                Field{"friday", r.friday, As::interned},
+                Field{"saturday", r.saturday, As::interned});
         return r;
     }
 
     ProjectMetadata metadata(element e) {
         ProjectMetadata r;
-        record(e, r.extra, r.layout, [&](std::string_view k, element v) {
-            if (k == "railroad_name")
-                read_opt_text(v, r.railroad_name);
-            else if (k == "description")
-                read_opt_text(v, r.description);
-            else if (k == "license_text")
-                read_opt_text(v, r.license_text);
-            else if (k == "project_schema_version")
-                read_opt_text(v, r.project_schema_version);
-            else
-                return false;
-            return true;
-        });
+        members(e, r, Field{"railroad_name", r.railroad_name}, Field{"description", r.description},
+                Field{"license_text", r.license_text},
+                Field{"project_schema_version", r.project_schema_version});
         return r;
     }
 
@@ -821,34 +715,24 @@ public:
                     k == "calendar_periods")
                     fail("expected an array");
             }
-            if (k == "lines") {
-                split(
-                    v, p.lines, p.lines_order, [&](element t, bool& h) { return line(t, h); },
-                    [](const Line& l) { return l.line_id; });
-            } else if (k == "stations") {
-                keyed_object(v, p.stations,
-                             [&](element t, const QString& key) { return station(t, key); });
-            } else if (k == "routes") {
-                split(
-                    v, p.routes, p.routes_order, [&](element t, bool& h) { return route(t, h); },
-                    [](const Route& r) { return r.route_id; });
-            } else if (k == "train_types") {
-                split(
-                    v, p.train_types, p.train_types_order,
-                    [&](element t, bool& h) { return train_type(t, h); },
-                    [](const TrainType& t) { return t.train_type_id; });
-            } else if (k == "diagrams") {
-                split(
-                    v, p.diagrams, p.diagrams_order,
-                    [&](element t, bool& h) { return diagram(t, h); },
-                    [](const Diagram& d) { return d.diagram_id; });
-            } else if (k == "calendar_periods") {
-                list(v, p.calendar_periods, [&](element c) { return period(c); });
-            } else if (k == "date_exceptions") {
-                keyed_object(v, p.date_exceptions, [&](element t, const QString&) {
-                    return t.is_null() ? QString() : interned(t);
-                });
-            }
+            fields(k, v, IdRecords{"lines", p.lines, p.lines_order, &Reader::line, &Line::line_id},
+                   Custom{"stations",
+                          [&](element t) {
+                              keyed_object(t, p.stations, [&](element st, const QString& key) {
+                                  return station(st, key);
+                              });
+                          }},
+                   IdRecords{"routes", p.routes, p.routes_order, &Reader::route, &Route::route_id},
+                   IdRecords{"train_types", p.train_types, p.train_types_order, &Reader::train_type,
+                             &TrainType::train_type_id},
+                   IdRecords{"diagrams", p.diagrams, p.diagrams_order, &Reader::diagram,
+                             &Diagram::diagram_id},
+                   Records{"calendar_periods", p.calendar_periods, &Reader::period},
+                   Custom{"date_exceptions", [&](element t) {
+                              keyed_object(t, p.date_exceptions, [&](element d, const QString&) {
+                                  return d.is_null() ? QString() : interned(d);
+                              });
+                          }});
             // other members of entities are not kept
         }
     }
