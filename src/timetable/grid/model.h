@@ -203,6 +203,10 @@ private:
                          int row, int col, bool display) const;
 
     void _trigger_update(int col);
+    // Records `events` as one step and refreshes the column; true, for the setters to return.
+    bool _record_step(int col, EventList events);
+    // The stop position a station row shows, or nullptr when the row names none.
+    const StopConfig* _stop_config(const StationRow& row) const;
     bool set_stop_type(int col, const StationRow& row, int value);
     bool set_track(int col, const StationRow& row, const OptString& track_id);
     bool set_time(int col, const StationRow& row, const QString& text);

@@ -196,16 +196,26 @@ bool TimetableModel::set_attribute(int col, int row, const QVariant& value) {
     } else {
         return false; // rows 1 and 2 and the subsequent-trains row have their own dialogs
     }
-    push_step({event});
+    return _record_step(col, {event});
+}
+
+bool TimetableModel::_record_step(int col, EventList events) {
+    push_step(std::move(events));
     _trigger_update(col);
     return true;
 }
 
+const StopConfig* TimetableModel::_stop_config(const StationRow& row) const {
+    const int p = row.stop_idx;
+    return p < 0 || p >= full_stop_configs.size() ? nullptr : &full_stop_configs[p];
+}
+
 bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
     const int p = row.stop_idx;
-    if (p < 0 || p >= full_stop_configs.size())
+    const StopConfig* config = _stop_config(row);
+    if (!config)
         return false;
-    const StopConfig& cfg = full_stop_configs[p];
+    const StopConfig& cfg = *config;
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
     EventList events;
@@ -230,16 +240,15 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
         events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
                                                                 old.stop_idx, old, m.stops[j]));
     }
-    push_step(std::move(events));
-    _trigger_update(col);
-    return true;
+    return _record_step(col, std::move(events));
 }
 
 bool TimetableModel::set_track(int col, const StationRow& row, const OptString& track_id) {
     const int p = row.stop_idx;
-    if (p < 0 || p >= full_stop_configs.size())
+    const StopConfig* config = _stop_config(row);
+    if (!config)
         return false;
-    const StopConfig& cfg = full_stop_configs[p];
+    const StopConfig& cfg = *config;
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
     EventList events;
@@ -252,16 +261,15 @@ bool TimetableModel::set_track(int col, const StationRow& row, const OptString& 
     if (write_stop_field(m, route_id, direction, tid, p, bare_stop(cfg, p, track_id, 1), write,
                          events) < 0)
         return false;
-    push_step(std::move(events));
-    _trigger_update(col);
-    return true;
+    return _record_step(col, std::move(events));
 }
 
 bool TimetableModel::set_time(int col, const StationRow& row, const QString& text) {
     const int p = row.stop_idx;
-    if (p < 0 || p >= full_stop_configs.size())
+    const StopConfig* config = _stop_config(row);
+    if (!config)
         return false;
-    const StopConfig cfg = full_stop_configs[p];
+    const StopConfig cfg = *config;
     MasterTrain& m = *master_train(col);
     const OptString t = parse_time_entry(text);
 
@@ -294,9 +302,8 @@ bool TimetableModel::set_time(int col, const StationRow& row, const QString& tex
         if (now && then)
             shift_later_times(m, k, row.is_arrival() && other_was_set, (long long)*now - *then);
     }
-    push_step(stop_change_events(route_id, direction, train_ids()[col], before, m.stops));
-    _trigger_update(col);
-    return true;
+    return _record_step(col,
+                        stop_change_events(route_id, direction, train_ids()[col], before, m.stops));
 }
 
 qsizetype TimetableModel::stop_for_time(MasterTrain& m, int p, bool typed) const {
