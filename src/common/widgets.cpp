@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -210,6 +211,36 @@ void AccordionWidget::set_expanded(bool expanded) {
         content_->setVisible(expanded);
     Q_EMIT toggled(expanded);
     header_->setIcon(asset_icon(QStringLiteral("accordion.png"), false, expanded));
+}
+
+SidePanel make_side_panel(QWidget* parent, const QString& object_name, int width, bool bordered) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(object_name);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setFixedWidth(width);
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { background-color: #f7f7f7;%2 }")
+            .arg(object_name,
+                 bordered ? QStringLiteral(" border-right: 1px solid #dddddd;") : QString()));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(5);
+    return {frame, column};
+}
+
+QLabel* make_placeholder_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
+    return label;
+}
+
+QListWidget* make_reorderable_list(QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    return list;
 }
 
 } // namespace tramola

@@ -10,6 +10,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLayout;
+class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -107,5 +108,22 @@ private:
     QPushButton* header_ = nullptr;
     QWidget* content_ = nullptr;
 };
+
+// Pieces the editors build alike.
+
+// The grey panel at an editor's left, `width` wide, with a line along its right edge when
+// `bordered`; its contents go into `column` (margins 10, spacing 5).
+struct SidePanel {
+    QFrame* frame = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+SidePanel make_side_panel(QWidget* parent, const QString& object_name, int width,
+                          bool bordered = true);
+
+// The grey text shown in place of an editor's page while there is nothing to edit.
+QLabel* make_placeholder_label(const QString& text, QWidget* parent);
+
+// A single-selection list whose rows are reordered by dragging.
+QListWidget* make_reorderable_list(QWidget* parent);
 
 } // namespace tramola

@@ -112,10 +112,7 @@ TrainTypeEditorDialog::TrainTypeEditorDialog(QWidget* parent, TramolaProject& pr
     halves->addWidget(_build_list_panel());
 
     pages_ = new QStackedWidget(this);
-    auto* placeholder = new QLabel(QStringLiteral("種別を追加してください"), pages_);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
-    pages_->addWidget(placeholder);
+    pages_->addWidget(make_placeholder_label(QStringLiteral("種別を追加してください"), pages_));
     pages_->addWidget(_build_editor_page());
     halves->addWidget(pages_, 1);
 
@@ -126,25 +123,14 @@ TrainTypeEditorDialog::TrainTypeEditorDialog(QWidget* parent, TramolaProject& pr
 }
 
 QWidget* TrainTypeEditorDialog::_build_list_panel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("typeListPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setFixedWidth(180);
-    panel->setStyleSheet(QStringLiteral(
-        "#typeListPanel { background-color: #f7f7f7; border-right: 1px solid #dddddd; }"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [panel, column] = make_side_panel(this, QStringLiteral("typeListPanel"), 180);
     column->addWidget(new QLabel(QStringLiteral("<b>種別の一覧</b>"), panel));
 
-    type_list_ = new QListWidget(panel);
+    type_list_ = make_reorderable_list(panel);
     QFont font = type_list_->font();
     font.setPixelSize(12);
     type_list_->setFont(font);
     type_list_->setItemDelegate(new HtmlDelegate(type_list_));
-    type_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    type_list_->setDragDropMode(QAbstractItemView::InternalMove);
-    type_list_->setDefaultDropAction(Qt::MoveAction);
     column->addWidget(type_list_, 1);
     connect(type_list_, &QListWidget::itemSelectionChanged, this,
             &TrainTypeEditorDialog::_on_selection_changed);

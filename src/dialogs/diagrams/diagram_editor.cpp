@@ -89,32 +89,19 @@ QWidget* DiagramEditorDialog::build_diagram_tab() {
     row->addWidget(build_sidebar(tab));
 
     stack_ = new QStackedWidget(tab);
-    auto* placeholder = new QLabel(QStringLiteral("ダイヤを追加してください"), stack_);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
-    stack_->addWidget(placeholder);
+    stack_->addWidget(make_placeholder_label(QStringLiteral("ダイヤを追加してください"), stack_));
     stack_->addWidget(build_edit_page(stack_));
     row->addWidget(stack_, 1);
     return tab;
 }
 
 QWidget* DiagramEditorDialog::build_sidebar(QWidget* parent) {
-    auto* sidebar = new QFrame(parent);
-    sidebar->setObjectName(QStringLiteral("diagramSidebar"));
-    sidebar->setFixedWidth(220);
-    sidebar->setStyleSheet(QStringLiteral(
-        "QFrame#diagramSidebar { background-color: #f7f7f7; border-right: 1px solid #dddddd; }"));
-    auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [sidebar, column] = make_side_panel(parent, QStringLiteral("diagramSidebar"), 220);
     auto* heading = new QLabel(QStringLiteral("ダイヤの一覧"), sidebar);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(heading);
 
-    diagram_list_ = new QListWidget(sidebar);
-    diagram_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    diagram_list_->setDragDropMode(QAbstractItemView::InternalMove);
-    diagram_list_->setDefaultDropAction(Qt::MoveAction);
+    diagram_list_ = make_reorderable_list(sidebar);
     column->addWidget(diagram_list_);
     add_button_ = new QPushButton(QStringLiteral("ダイヤの追加"), sidebar);
     column->addWidget(add_button_);

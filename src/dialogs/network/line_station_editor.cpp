@@ -41,14 +41,6 @@ QLabel* centred_label(const QString& text, QWidget* parent, const QString& color
     return label;
 }
 
-QListWidget* reorderable_list(QWidget* parent) {
-    auto* list = new QListWidget(parent);
-    list->setDragDropMode(QAbstractItemView::InternalMove);
-    list->setDefaultDropAction(Qt::MoveAction);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    return list;
-}
-
 QPushButton* delete_link(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFixedSize(120, 30);
@@ -105,15 +97,9 @@ LineStationEditorDialog::LineStationEditorDialog(QWidget* parent, TramolaProject
 }
 
 QWidget* LineStationEditorDialog::_build_line_panel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("linePanel"));
-    panel->setFixedWidth(200);
-    panel->setStyleSheet(QStringLiteral("#linePanel { background-color: #f7f7f7; }"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [panel, column] = make_side_panel(this, QStringLiteral("linePanel"), 200, false);
     column->addWidget(new QLabel(QStringLiteral("<b>路線の一覧</b>"), panel));
-    line_list_ = reorderable_list(panel);
+    line_list_ = make_reorderable_list(panel);
     line_list_->setStyleSheet(QStringLiteral("QListWidget { font-size: 14px; }"));
     line_list_->setItemDelegate(new HtmlDelegate(line_list_));
     column->addWidget(line_list_, 1);
@@ -132,18 +118,11 @@ QWidget* LineStationEditorDialog::_build_station_tab() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* panel = new QFrame(tab);
-    panel->setObjectName(QStringLiteral("stationPanel"));
-    panel->setFixedWidth(180);
-    panel->setStyleSheet(QStringLiteral(
-        "#stationPanel { background-color: #f7f7f7; border-right: 1px solid #dddddd; }"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [panel, column] = make_side_panel(tab, QStringLiteral("stationPanel"), 180);
     station_heading_ = new QLabel(QStringLiteral("<b>駅</b>"), panel);
     station_heading_->setTextFormat(Qt::RichText);
     column->addWidget(station_heading_);
-    station_list_ = reorderable_list(panel);
+    station_list_ = make_reorderable_list(panel);
     column->addWidget(station_list_, 1);
     add_station_button_ = plain_button(QStringLiteral("駅の追加"), panel);
     connect(add_station_button_, &QPushButton::clicked, this,
@@ -215,7 +194,7 @@ QWidget* LineStationEditorDialog::_build_station_basics() {
 
     auto* right = new QVBoxLayout();
     right->addWidget(new QLabel(QStringLiteral("発着番線:"), group));
-    track_list_ = reorderable_list(group);
+    track_list_ = make_reorderable_list(group);
     track_list_->setMaximumHeight(120);
     right->addWidget(track_list_);
     auto* buttons = new QHBoxLayout();

@@ -68,27 +68,29 @@ int depot_box_value(QString text, const QString& suffix) {
     return box_number(text, 1000).value_or(-1);
 }
 
-OperationHourSpinBox::OperationHourSpinBox(QWidget* parent) : QSpinBox(parent) {
-    setRange(-1, 99);
-    setSuffix(QStringLiteral("時"));
+DepotTimeSpinBox::DepotTimeSpinBox(int maximum, const QString& suffix, QWidget* parent)
+    : QSpinBox(parent) {
+    setRange(-1, maximum);
+    setSuffix(suffix);
 }
+
+int DepotTimeSpinBox::valueFromText(const QString& text) const {
+    return depot_box_value(text, suffix());
+}
+
+QValidator::State DepotTimeSpinBox::validate(QString& input, int&) const {
+    return validate_box(input, suffix(), maximum());
+}
+
+OperationHourSpinBox::OperationHourSpinBox(QWidget* parent)
+    : DepotTimeSpinBox(99, QStringLiteral("時"), parent) {}
 
 QString OperationHourSpinBox::textFromValue(int value) const {
     return value < 0 ? NO_TIME : QString::number(value);
 }
 
-int OperationHourSpinBox::valueFromText(const QString& text) const {
-    return depot_box_value(text, suffix());
-}
-
-QValidator::State OperationHourSpinBox::validate(QString& input, int&) const {
-    return validate_box(input, suffix(), maximum());
-}
-
-OperationMinuteSpinBox::OperationMinuteSpinBox(QWidget* parent) : QSpinBox(parent) {
-    setRange(-1, 60);
-    setSuffix(QStringLiteral("分"));
-}
+OperationMinuteSpinBox::OperationMinuteSpinBox(QWidget* parent)
+    : DepotTimeSpinBox(60, QStringLiteral("分"), parent) {}
 
 QString OperationMinuteSpinBox::textFromValue(int value) const {
     if (value < 0)
@@ -96,14 +98,6 @@ QString OperationMinuteSpinBox::textFromValue(int value) const {
     if (value > 59)
         return QStringLiteral("00");
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-int OperationMinuteSpinBox::valueFromText(const QString& text) const {
-    return depot_box_value(text, suffix());
-}
-
-QValidator::State OperationMinuteSpinBox::validate(QString& input, int&) const {
-    return validate_box(input, suffix(), maximum());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,29 +14,36 @@ class VehicleOperationEditorDialog;
 // Drag data of an operation row: its identifier as a data-stream string.
 inline constexpr const char* OPERATION_ID_MIME = "application/x-tramola-op-id";
 
+// A box of a depot time's hours or minutes: -1 shows "--"; typing takes digits of any script
+// up to the maximum, with or without the suffix.
+class DepotTimeSpinBox : public QSpinBox {
+    Q_OBJECT
+protected:
+    DepotTimeSpinBox(int maximum, const QString& suffix, QWidget* parent);
+
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+};
+
 // Hours of a depot time: -1 ("--") to 99, suffix "時".
-class OperationHourSpinBox : public QSpinBox {
+class OperationHourSpinBox : public DepotTimeSpinBox {
     Q_OBJECT
 public:
     explicit OperationHourSpinBox(QWidget* parent = nullptr);
 
 protected:
     QString textFromValue(int value) const override;
-    int valueFromText(const QString& text) const override;
-    QValidator::State validate(QString& input, int& pos) const override;
 };
 
 // Minutes of a depot time: -1 ("--") to 60, suffix "分". 60 lasts only until the editor has
 // turned it into the next hour.
-class OperationMinuteSpinBox : public QSpinBox {
+class OperationMinuteSpinBox : public DepotTimeSpinBox {
     Q_OBJECT
 public:
     explicit OperationMinuteSpinBox(QWidget* parent = nullptr);
 
 protected:
     QString textFromValue(int value) const override;
-    int valueFromText(const QString& text) const override;
-    QValidator::State validate(QString& input, int& pos) const override;
 };
 
 // The value of a depot-time box text without its suffix: "--", empty and anything that is not

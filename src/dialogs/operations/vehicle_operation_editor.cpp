@@ -67,6 +67,21 @@ QListWidgetItem* selected_row(const QListWidget* list) {
     return rows.isEmpty() ? nullptr : rows.first();
 }
 
+// The record of `diagram` behind the selected row of `list`, with its identifier, or
+// (nullopt, null).
+template <class T>
+std::pair<OptString, T*> selected_record(const QListWidget* list, Diagram* diagram,
+                                         OrderedMap<T> Diagram::*records) {
+    const QListWidgetItem* item = selected_row(list);
+    if (!item || !diagram)
+        return {std::nullopt, nullptr};
+    const QString id = row_id(item);
+    auto it = (diagram->*records).find(id);
+    if (it == (diagram->*records).end())
+        return {std::nullopt, nullptr};
+    return {id, &it.value()};
+}
+
 } // namespace
 
 VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent,
@@ -90,10 +105,8 @@ VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent,
     tabs->addTab(_build_operation_tab(), QStringLiteral("運用情報"));
     tabs->addTab(_build_group_tab(), QStringLiteral("運用グループ情報"));
     right_stack->addWidget(tabs);
-    auto* placeholder = new QLabel(QStringLiteral("運用グループを追加してください"), right_stack);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
-    right_stack->addWidget(placeholder);
+    right_stack->addWidget(
+        make_placeholder_label(QStringLiteral("運用グループを追加してください"), right_stack));
     top->addWidget(right_stack, 3);
 
     _connect_fields();
@@ -114,14 +127,7 @@ Diagram* VehicleOperationEditorDialog::_diagram() {
 }
 
 QWidget* VehicleOperationEditorDialog::_build_group_panel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("groupPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#groupPanel { background-color: #f7f7f7; }"));
-    panel->setFixedWidth(240);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [panel, column] = make_side_panel(this, QStringLiteral("groupPanel"), 240, false);
     column->addWidget(bold_label(QStringLiteral("運用グループ"), panel));
     group_list = new OperationGroupListWidget(this, panel);
     group_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 32px; }"));
@@ -322,27 +328,19 @@ void VehicleOperationEditorDialog::_add_group_row(const QString& group_id,
 }
 
 std::pair<OptString, VehicleOperation*> VehicleOperationEditorDialog::_get_current_op() {
-    const QListWidgetItem* item = selected_row(op_list);
-    Diagram* diagram = _diagram();
-    if (!item || !diagram)
-        return {std::nullopt, nullptr};
-    const QString id = row_id(item);
-    auto op = diagram->operations.find(id);
-    if (op == diagram->operations.end())
-        return {std::nullopt, nullptr};
-    return {id, &op.value()};
+    return selected_record(op_list, _diagram(), &Diagram::operations);
 }
 
 std::pair<OptString, OperationGroup*> VehicleOperationEditorDialog::_get_current_group() {
-    const QListWidgetItem* item = selected_row(group_list);
-    Diagram* diagram = _diagram();
-    if (!item || !diagram)
-        return {std::nullopt, nullptr};
-    const QString id = row_id(item);
-    auto group = diagram->operation_groups.find(id);
-    if (group == diagram->operation_groups.end())
-        return {std::nullopt, nullptr};
-    return {id, &group.value()};
+    return selected_record(group_list, _diagram(), &Diagram::operation_groups);
+}
+
+void VehicleOperationEditorDialog::_write_current_op(
+    const std::function<void(VehicleOperation&)>& write) {
+    if (VehicleOperation* op = _get_current_op().second) {
+        write(*op);
+        _set_modified();
+    }
 }
 
 void VehicleOperationEditorDialog::_set_modified() {

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <utility>
 
 class QLineEdit;
@@ -130,6 +132,8 @@ private:
     void _block_op_signals(bool block);
     void _clear_op_details();
     void _set_modified();
+    // Writes into the selected operation, when there is one, and marks the project modified.
+    void _write_current_op(const std::function<void(VehicleOperation&)>& write);
 };
 
 } // namespace tramola

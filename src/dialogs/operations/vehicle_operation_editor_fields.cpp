@@ -56,71 +56,43 @@ void VehicleOperationEditorDialog::_on_op_car_count_changed(int val) {
 }
 
 void VehicleOperationEditorDialog::_on_op_min_car_count_changed(int val) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->min_car_count = val;
-    if (!_is_syncing_car_counts)
-        car_count_following.min_follows = false;
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) {
+        op.min_car_count = val;
+        if (!_is_syncing_car_counts)
+            car_count_following.min_follows = false;
+    });
 }
 
 void VehicleOperationEditorDialog::_on_op_max_car_count_changed(int val) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->max_car_count = val;
-    if (!_is_syncing_car_counts)
-        car_count_following.max_follows = false;
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) {
+        op.max_car_count = val;
+        if (!_is_syncing_car_counts)
+            car_count_following.max_follows = false;
+    });
 }
 
 void VehicleOperationEditorDialog::_on_op_color_changed(const QString& new_color_hex) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->main_color = new_color_hex;
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.main_color = new_color_hex; });
 }
 
 void VehicleOperationEditorDialog::_on_start_location_changed(const QString& text) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->start_location = text;
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.start_location = text; });
 }
 
 void VehicleOperationEditorDialog::_on_start_track_changed(const QString& text) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->start_track = null_when_empty(text);
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.start_track = null_when_empty(text); });
 }
 
 void VehicleOperationEditorDialog::_on_end_location_changed(const QString& text) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->end_location = text;
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.end_location = text; });
 }
 
 void VehicleOperationEditorDialog::_on_end_track_changed(const QString& text) {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->end_track = null_when_empty(text);
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.end_track = null_when_empty(text); });
 }
 
 void VehicleOperationEditorDialog::_on_op_note_changed() {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->note = op_note_edit->toPlainText();
-    _set_modified();
+    _write_current_op([&](VehicleOperation& op) { op.note = op_note_edit->toPlainText(); });
 }
 
 // ---------------------------------------------------------------------------------------

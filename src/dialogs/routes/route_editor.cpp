@@ -4,6 +4,7 @@
 #include "common/gui_utils.h"
 #include "common/project_window.h"
 #include "common/prompts.h"
+#include "common/widgets.h"
 #include "core/record_edits.h"
 #include "core/segment_edits.h"
 #include "segment_dialogs.h"
@@ -56,10 +57,7 @@ RouteEditorDialog::RouteEditorDialog(QWidget* parent, TramolaProject& project,
     row->addWidget(_build_sidebar());
 
     pages_ = new QStackedWidget(this);
-    auto* placeholder = new QLabel(QStringLiteral("運行系統を追加してください"), pages_);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
-    pages_->addWidget(placeholder);
+    pages_->addWidget(make_placeholder_label(QStringLiteral("運行系統を追加してください"), pages_));
     auto* edit_page = new QWidget(pages_);
     auto* edit_row = new QHBoxLayout(edit_page);
     edit_row->setContentsMargins(0, 0, 0, 0);
@@ -73,24 +71,13 @@ RouteEditorDialog::RouteEditorDialog(QWidget* parent, TramolaProject& project,
 }
 
 QWidget* RouteEditorDialog::_build_sidebar() {
-    auto* sidebar = new QWidget(this);
-    sidebar->setObjectName(QStringLiteral("routeSidebar"));
-    sidebar->setAttribute(Qt::WA_StyledBackground);
-    sidebar->setFixedWidth(200);
-    sidebar->setStyleSheet(QStringLiteral(
-        "#routeSidebar { background-color: #f7f7f7; border-right: 1px solid #dddddd; }"));
-    auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
+    const auto [sidebar, column] = make_side_panel(this, QStringLiteral("routeSidebar"), 200);
     column->addWidget(new QLabel(QStringLiteral("<b>運行系統一覧</b>"), sidebar));
 
-    route_list_ = new QListWidget(sidebar);
+    route_list_ = make_reorderable_list(sidebar);
     QFont font = route_list_->font();
     font.setPixelSize(14);
     route_list_->setFont(font);
-    route_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    route_list_->setDragDropMode(QAbstractItemView::InternalMove);
-    route_list_->setDefaultDropAction(Qt::MoveAction);
     column->addWidget(route_list_, 1);
     connect(route_list_, &QListWidget::itemSelectionChanged, this,
             &RouteEditorDialog::_on_route_selected);
@@ -146,12 +133,9 @@ QWidget* RouteEditorDialog::_build_form_area(QWidget* parent) {
     rule->setStyleSheet(QStringLiteral("background-color: #cccccc; border: none;"));
     column->addWidget(rule);
 
-    segment_list_ = new QListWidget(area);
+    segment_list_ = make_reorderable_list(area);
     segment_list_->setFocusPolicy(Qt::NoFocus);
     segment_list_->setFrameShape(QFrame::NoFrame);
-    segment_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    segment_list_->setDragDropMode(QAbstractItemView::InternalMove);
-    segment_list_->setDefaultDropAction(Qt::MoveAction);
     segment_list_->setStyleSheet(QStringLiteral(
         "QListWidget { border: none; background: transparent; }"
         "QListWidget::item:hover { background: #dddddd; }"
