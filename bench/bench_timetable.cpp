@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
@@ -130,50 +129,68 @@ void BM_PaintScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMillisecond);
 
-// The floor of a repaint: the same cells' texts, where the grid puts them, and the grid
-// lines drawn straight with QPainter into an image of the same size, with no model and no
-// delegate in between.
+// The floor of a repaint: the texts the grid shows (the placeholder marks of empty station
+// cells too, the destination and note rows wrapped), where the grid puts them, in the font it
+// paints with, and the lines it draws (each column's right edge, the bottom edges of the
+// header and footer rows and of the last station row), drawn straight with QPainter into a
+// pixmap of the same size, with no model and no delegate in between.
 void BM_PaintScreenFloor(benchmark::State& state) {
     Screen screen;
-    const QTableView& view = screen.view;
+    QTableView& view = screen.view;
+    const TimetableModel& model = screen.model;
+    view.ensurePolished(); // the style sheet's font is the one the grid paints with
     const QSize size = screen.size();
     struct Cell {
         QRect rect;
         QString text;
-        Qt::Alignment alignment;
+        int flags;
     };
     std::vector<Cell> cells;
-    std::vector<QLine> lines;
+    std::vector<QLine> lines, strong_lines;
     const int first_col = view.columnAt(0), first_row = view.rowAt(0);
-    for (int c = first_col; c >= 0 && c < screen.model.columnCount(); ++c) {
+    for (int c = first_col; c >= 0 && c < model.columnCount(); ++c) {
         const int x = view.columnViewportPosition(c);
         if (x >= size.width())
             break;
         const int w = view.columnWidth(c);
         lines.emplace_back(x + w - 1, 0, x + w - 1, size.height());
-        for (int r = first_row; r >= 0 && r < screen.model.rowCount(); ++r) {
+        for (int r = first_row; r >= 0 && r < model.rowCount(); ++r) {
             const int y = view.rowViewportPosition(r);
             if (y >= size.height())
                 break;
             const int h = view.rowHeight(r);
-            if (c == first_col)
-                lines.emplace_back(0, y + h - 1, size.width(), y + h - 1);
-            const QModelIndex ix = screen.model.index(r, c);
-            cells.push_back({QRect(x, y, w, h), ix.data().toString(),
-                             Qt::Alignment(ix.data(Qt::TextAlignmentRole).toInt())});
+            const QLine bottom(0, y + h - 1, size.width(), y + h - 1);
+            if (c == first_col &&
+                (r < TimetableModel::DestinationRow || r == model.subsequent_row()))
+                lines.push_back(bottom);
+            else if (c == first_col && (r == TimetableModel::DestinationRow ||
+                                        r == model.subsequent_row() - 1 || r == model.note_row()))
+                strong_lines.push_back(bottom);
+            const QModelIndex ix = model.index(r, c);
+            QString text = ix.data().toString();
+            int flags = ix.data(Qt::TextAlignmentRole).toInt();
+            if (text.isEmpty() && model.is_station_row(r)) {
+                text = model.placeholder_symbol(ix);
+                flags = Qt::AlignCenter;
+            }
+            if (r == TimetableModel::DestinationRow || r == model.note_row())
+                flags |= Qt::TextWordWrap;
+            cells.push_back({QRect(x, y, w, h), text, flags});
         }
     }
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    QPixmap target(size);
     const QFont font = view.font();
     for (auto _ : state) {
         QPainter painter(&target);
         painter.fillRect(target.rect(), Qt::white);
         painter.setFont(font);
-        painter.setPen(QColor(0xd0, 0xd0, 0xd0));
+        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
         painter.drawLines(lines.data(), int(lines.size()));
+        painter.setPen(QColor(0x99, 0x99, 0x99));
+        painter.drawLines(strong_lines.data(), int(strong_lines.size()));
         painter.setPen(Qt::black);
         for (const Cell& cell : cells)
-            painter.drawText(cell.rect, int(cell.alignment), cell.text);
+            painter.drawText(cell.rect, cell.flags, cell.text);
     }
     state.counters["cells"] = double(cells.size());
 }
