@@ -36,11 +36,13 @@ Files& files() {
     return f;
 }
 
+// The file's bytes with room after them for the JSON parser, read as load_project reads them.
 std::string read_file(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), size_t(b.size()));
+    std::string bytes(size_t(f.size()) + simdjson::SIMDJSON_PADDING, '\0');
+    bytes.resize(size_t(f.read(bytes.data(), f.size())));
+    return bytes;
 }
 
 void BM_LoadCompressed(benchmark::State& state) {

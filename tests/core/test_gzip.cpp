@@ -5,12 +5,20 @@
 #include "generate.h"
 #include "gzip_test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace tramola;
 using tramola::testing::inflate_member;
@@ -137,3 +145,61 @@ TEST(ParallelGzip, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(old.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plan.trmd"});
 }
+
+// A plan of many blocks saved as a file: the header holds the file's name and the time it was
+// written, and the member reads back as the compact text.
+TEST(ParallelGzip, SavedFileHasTheTimeOfWriting) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plan.trmd");
+    const TramolaProject plan = make_large_project(100);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    plan.save_project(file);
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const std::string gz(bytes.constData(), size_t(bytes.size()));
+    ASSERT_GE(gz.size(), 20u);
+    EXPECT_EQ(gz.substr(0, 4), std::string("\x1f\x8b\x08\x08", 4));
+    EXPECT_GE(le32(gz, 4), quint32(before));
+    EXPECT_LE(le32(gz, 4), quint32(after));
+    EXPECT_EQ(quint8(gz[8]), 2);
+    EXPECT_EQ(quint8(gz[9]), 255);
+    EXPECT_EQ(gz.substr(10, 10), std::string("plan.trmd\0", 10));
+    const std::string text = project_to_text(plan, false);
+    ASSERT_GT(text.size(), 4 * BLOCK);
+    EXPECT_EQ(inflate_member(gz), text);
+}
+
+#ifdef Q_OS_UNIX
+// A save cut off part-way: the program dies while it writes the new file (the file-size limit
+// kills it there, as it would the process of a user out of quota). The old file is as it was.
+TEST(ParallelGzip, InterruptedSaveKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plan.trmd");
+    TramolaProject().save_project(file);
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    const TramolaProject plan = make_large_project(300);
+    ASSERT_GT(project_to_gzip(plan, "plan.trmd", 0).size(), 4 * 65536u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        const rlimit small{65536, 65536};
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        plan.save_project(file);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+}
+#endif
