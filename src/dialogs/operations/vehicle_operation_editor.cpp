@@ -335,6 +335,15 @@ std::pair<OptString, OperationGroup*> VehicleOperationEditorDialog::_get_current
     return selected_record(group_list, _diagram(), &Diagram::operation_groups);
 }
 
+void VehicleOperationEditorDialog::_write_current_group(
+    const std::function<void(OperationGroup&, QListWidgetItem&)>& write) {
+    // A group is found only through the selected row, so there is one when there is a group.
+    if (OperationGroup* group = _get_current_group().second) {
+        write(*group, *selected_row(group_list));
+        _set_modified();
+    }
+}
+
 void VehicleOperationEditorDialog::_write_current_op(
     const std::function<void(VehicleOperation&)>& write) {
     if (VehicleOperation* op = _get_current_op().second) {
@@ -484,23 +493,17 @@ void VehicleOperationEditorDialog::_move_operation_to_group(const QString& op_id
 }
 
 void VehicleOperationEditorDialog::_on_group_name_changed(const QString& text) {
-    const auto [group_id, group] = _get_current_group();
-    if (!group)
-        return;
-    group->operation_group_name = text;
-    if (QListWidgetItem* row = selected_row(group_list))
-        row->setText(text);
-    _set_modified();
+    _write_current_group([&](OperationGroup& group, QListWidgetItem& row) {
+        group.operation_group_name = text;
+        row.setText(text);
+    });
 }
 
 void VehicleOperationEditorDialog::_on_group_color_changed(const QString& new_color_hex) {
-    const auto [group_id, group] = _get_current_group();
-    if (!group)
-        return;
-    group->main_color = new_color_hex;
-    if (QListWidgetItem* row = selected_row(group_list))
-        row->setBackground(row_color(new_color_hex));
-    _set_modified();
+    _write_current_group([&](OperationGroup& group, QListWidgetItem& row) {
+        group.main_color = new_color_hex;
+        row.setBackground(row_color(new_color_hex));
+    });
 }
 
 } // namespace tramola

@@ -14,6 +14,7 @@
 #include <utility>
 
 class QLineEdit;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -134,6 +135,9 @@ private:
     void _set_modified();
     // Writes into the selected operation, when there is one, and marks the project modified.
     void _write_current_op(const std::function<void(VehicleOperation&)>& write);
+    // Writes into the selected group and its row, when there is one, and marks the project
+    // modified.
+    void _write_current_group(const std::function<void(OperationGroup&, QListWidgetItem&)>& write);
 };
 
 } // namespace tramola

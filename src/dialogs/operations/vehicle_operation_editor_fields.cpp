@@ -137,19 +137,15 @@ void VehicleOperationEditorDialog::_put_depot_time(bool start, ClockFields time)
 }
 
 void VehicleOperationEditorDialog::_on_start_time_changed() {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->start_time = depot_time_text({start_hour_spin->value(), start_min_spin->value()});
-    _set_modified();
+    _write_current_op([this](VehicleOperation& op) {
+        op.start_time = depot_time_text({start_hour_spin->value(), start_min_spin->value()});
+    });
 }
 
 void VehicleOperationEditorDialog::_on_end_time_changed() {
-    const auto [op_id, op] = _get_current_op();
-    if (!op)
-        return;
-    op->end_time = depot_time_text({end_hour_spin->value(), end_min_spin->value()});
-    _set_modified();
+    _write_current_op([this](VehicleOperation& op) {
+        op.end_time = depot_time_text({end_hour_spin->value(), end_min_spin->value()});
+    });
 }
 
 // ---------------------------------------------------------------------------------------
