@@ -14,13 +14,6 @@ using namespace tramola::testing;
 
 namespace {
 
-QStringList entries(const QListWidget* list) {
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
-    return texts;
-}
-
 // An event that logs its replay into the project's description, and can fail its check.
 class LoggingEvent : public HistoryEvent {
 public:
@@ -131,8 +124,8 @@ TEST_F(WindowTest, EmptyStartShowsPlaceholderAndDefaultTitle) {
 TEST_F(WindowTest, ProjectStartFillsSidebarAndSelectsFirstEntries) {
     auto window = start_window(fixture("shell_plan.tramola"));
     EXPECT_EQ(window->windowTitle(), "湊川鉄道" + kTitleSuffix);
-    EXPECT_EQ(entries(window->sidebar()->route_list()), QStringList({"本線", "支線"}));
-    EXPECT_EQ(entries(window->sidebar()->diagram_list()), QStringList({"平日", "休日"}));
+    EXPECT_EQ(list_texts(window->sidebar()->route_list()), QStringList({"本線", "支線"}));
+    EXPECT_EQ(list_texts(window->sidebar()->diagram_list()), QStringList({"平日", "休日"}));
     EXPECT_EQ(window->sidebar()->route_list()->currentRow(), 0);
     EXPECT_EQ(window->sidebar()->diagram_list()->currentRow(), 0);
     EXPECT_EQ(window->right_stack()->currentIndex(), 0);

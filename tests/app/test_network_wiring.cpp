@@ -35,19 +35,12 @@ void add_new_station(LineStationEditorDialog* editor, const QString& id, const Q
     editor->_on_add_station();
 }
 
-QPushButton* sidebar_button(QWidget& window, const QString& text) {
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(WindowTest, NetworkBuiltInTheEditorIsSavedAndReadBack) {
     auto window = start_window();
     window->show();
-    QPushButton* open = sidebar_button(*window, QStringLiteral("路線・駅情報"));
+    QPushButton* open = button_with_text(*window, QStringLiteral("路線・駅情報"));
     ASSERT_NE(open, nullptr);
 
     when_modal<LineStationEditorDialog>([](LineStationEditorDialog* editor) {

@@ -52,13 +52,6 @@ void when_editor_opens(std::function<void(VehicleOperationEditorDialog&)> act, b
     timer->start(10);
 }
 
-QPushButton* button_with_text(const QWidget& parent, const QString& text) {
-    for (QPushButton* button : parent.findChildren<QPushButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(WindowTest, OperationsPageOpensTheEditorAndShowsItsWork) {

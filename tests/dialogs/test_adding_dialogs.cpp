@@ -1,5 +1,5 @@
-#include "widget_test_support.h"
 #include "../core/network_fixture.h"
+#include "widget_test_support.h"
 
 #include "dialogs/network/add_line_dialog.h"
 #include "dialogs/network/add_station_dialog.h"
@@ -113,10 +113,8 @@ TEST(AddStationDialogTest, ExistingStationsComeFromTheOtherLines) {
     ASSERT_EQ(dialog.line_combo()->count(), 2);
     EXPECT_EQ(dialog.line_combo()->itemText(0), "L2");
     EXPECT_EQ(dialog.line_combo()->itemText(1), "空線");
-    QStringList stations;
-    for (int i = 0; i < dialog.station_combo()->count(); ++i)
-        stations.append(dialog.station_combo()->itemText(i));
-    EXPECT_EQ(stations, QStringList({"C駅", "E駅", "F駅"}));
+    EXPECT_EQ(tramola::testing::combo_texts(dialog.station_combo()),
+              QStringList({"C駅", "E駅", "F駅"}));
     dialog.station_combo()->setCurrentIndex(1);
     EXPECT_EQ(dialog.chosen_station_id(), "E");
 

@@ -28,13 +28,6 @@ bool marked(const QLineEdit* edit) {
     return edit->styleSheet().contains(QStringLiteral("#ffeeee"));
 }
 
-QStringList list_texts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 // Fills the add or duplicate dialog that opens next and presses its accept button.
 void answer_next_dialog(const QString& id, const QString& name, const QString& initial) {
     when_modal<DiagramTextsDialog>([=](DiagramTextsDialog* texts) {

@@ -11,16 +11,10 @@
 #include <QTest>
 
 using namespace tramola;
+using tramola::testing::button_with_text;
 using tramola::testing::FakePrompts;
 
 namespace {
-
-QPushButton* button_with_text(const QWidget& parent, const QString& text) {
-    for (QPushButton* button : parent.findChildren<QPushButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
 
 TramolaProject project_with_metadata() {
     TramolaProject project;

@@ -1,6 +1,6 @@
-#include "widget_test_support.h"
 #include "../core/network_fixture.h"
 #include "editor_test_support.h"
+#include "widget_test_support.h"
 
 #include "common/project_window.h"
 #include "common/widgets.h"
@@ -22,10 +22,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-
 using namespace tramola;
+using tramola::testing::combo_texts;
 using tramola::testing::FakeProjectWindow;
 using tramola::testing::FakePrompts;
+using tramola::testing::list_texts;
 using tramola::testing::make_network_project;
 using tramola::testing::stop_keys;
 using tramola::testing::type_text;
@@ -40,20 +41,6 @@ struct Editor {
     FakeProjectWindow window;
     LineStationEditorDialog dialog;
 };
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result.append(list->item(i)->text());
-    return result;
-}
-
-QStringList combo_texts(const QComboBox* combo) {
-    QStringList result;
-    for (int i = 0; i < combo->count(); ++i)
-        result.append(combo->itemText(i));
-    return result;
-}
 
 void select_row(QListWidget* list, int row) {
     list->setCurrentRow(row);
@@ -81,7 +68,7 @@ TEST(LineStationEditorTest, StartsOnTheFirstLineAndItsFirstStation) {
     EXPECT_EQ(e.dialog.line_name_edit()->text(), "線L1");
     EXPECT_EQ(e.dialog.station_heading()->text(), "<b>線L1の駅</b>");
     EXPECT_EQ(e.dialog.line_station_group()->title(), "線L1に関連する駅情報");
-    EXPECT_EQ(texts(e.dialog.station_list()), QStringList({"A駅", "B駅", "C駅", "D駅"}));
+    EXPECT_EQ(list_texts(e.dialog.station_list()), QStringList({"A駅", "B駅", "C駅", "D駅"}));
     EXPECT_EQ(e.dialog.station_id_edit()->text(), "A");
     EXPECT_EQ(combo_texts(e.dialog.inbound_track_combo()), QStringList({"未設定", "1番", "2番"}));
     EXPECT_EQ(e.dialog.inbound_track_combo()->currentText(), "2番");
@@ -212,7 +199,7 @@ TEST(LineStationEditorTest, DeletingATrackClearsMainTracksOnEveryLine) {
 
     e.dialog._on_delete_track();
     EXPECT_FALSE(e.project.stations.at("C").tracks.contains("1"));
-    EXPECT_EQ(texts(e.dialog.track_list()), QStringList({"2番", "3番"}));
+    EXPECT_EQ(list_texts(e.dialog.track_list()), QStringList({"2番", "3番"}));
     EXPECT_EQ(e.dialog.outbound_track_combo()->currentText(), "未設定");
     select_row(e.dialog.line_list(), 1);
     EXPECT_EQ(e.dialog.inbound_track_combo()->currentText(), "未設定");
@@ -236,7 +223,7 @@ TEST(LineStationEditorTest, DeletingStationsAsksAndCascades) {
     ASSERT_EQ(prompts.calls.size(), 1);
     EXPECT_EQ(prompts.calls[0].title, "駅の削除");
     EXPECT_TRUE(prompts.calls[0].text.startsWith("「線L1」からこの駅を削除しますか？\n"));
-    EXPECT_EQ(texts(e.dialog.station_list()), QStringList({"A駅", "B駅", "D駅"}));
+    EXPECT_EQ(list_texts(e.dialog.station_list()), QStringList({"A駅", "B駅", "D駅"}));
     EXPECT_EQ(e.dialog.station_id_edit()->text(), "A");
     EXPECT_TRUE(e.project.stations.contains("C"));
     EXPECT_EQ(stop_keys(*e.project.routes.at("R2").master_train("outbound", "T3")),
@@ -259,7 +246,7 @@ TEST(LineStationEditorTest, DeletingStationsAsksAndCascades) {
     prompts.question_answers = {QMessageBox::Yes, QMessageBox::Yes};
     e.dialog._on_delete_station();
     EXPECT_FALSE(e.project.stations.contains("E"));
-    EXPECT_EQ(texts(e.dialog.station_list()), QStringList({"C駅", "F駅"}));
+    EXPECT_EQ(list_texts(e.dialog.station_list()), QStringList({"C駅", "F駅"}));
     EXPECT_EQ(e.window.modified_calls, 2);
 }
 
@@ -313,7 +300,7 @@ TEST(LineStationEditorTest, AddingDialogsMakeTheRecords) {
         d->add_button()->click();
     });
     e.dialog._on_add_track();
-    EXPECT_EQ(texts(e.dialog.track_list()), QStringList({"1番", "2番", "3"}));
+    EXPECT_EQ(list_texts(e.dialog.track_list()), QStringList({"1番", "2番", "3"}));
     EXPECT_TRUE(e.dialog.track_list()->selectedItems().isEmpty());
     EXPECT_EQ(entry(e.project, "L3", 0).inbound_main_track, "2");
 

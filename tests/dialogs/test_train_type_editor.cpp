@@ -35,13 +35,6 @@ TramolaProject three_types() {
     return p;
 }
 
-QStringList item_texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 class TrainTypeEditorTest : public ::testing::Test {
 protected:
     void SetUp() override { clear_settings(); }
@@ -68,7 +61,7 @@ TEST_F(TrainTypeEditorTest, OpensOnTheFirstTypeOrThePlaceholder) {
     EXPECT_EQ(window.modified_calls, 0);
     EXPECT_EQ(p.train_types["local"].line_weight, "heavy");
     // names are escaped before they become rich text, the nickname follows after a blank
-    EXPECT_EQ(item_texts(dialog.type_list()),
+    EXPECT_EQ(list_texts(dialog.type_list()),
               QStringList({"<font color='#333333'>普通</font>",
                            "<font color='#333333'>快速 はやて</font>",
                            "<font color='#333333'>特急&lt;b&gt;</font>"}));

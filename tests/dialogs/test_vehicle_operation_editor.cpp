@@ -17,6 +17,7 @@
 
 using namespace tramola;
 using tramola::testing::FakeProjectWindow;
+using tramola::testing::list_texts;
 
 namespace {
 
@@ -85,13 +86,6 @@ TramolaProject sample_project() {
     return p;
 }
 
-QStringList row_texts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QMimeData* drag_data_of_row(OperationListWidget* list, int row) {
     return list->model()->mimeData({list->model()->index(row, 0)});
 }
@@ -151,9 +145,9 @@ TEST_F(EditorTest, ADiagramWithoutGroupsStartsOnThePlaceholder) {
 TEST_F(EditorTest, AddingAnOperationShowsItsEmptyDetails) {
     VehicleOperationEditorDialog dialog(&window, project, D, QStringLiteral("g2"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("平日の車両運用情報"));
-    EXPECT_EQ(row_texts(dialog.op_list), QStringList{"B1"});
+    EXPECT_EQ(list_texts(dialog.op_list), QStringList{"B1"});
     QTest::mouseClick(dialog.btn_add_operation, Qt::LeftButton);
-    EXPECT_EQ(row_texts(dialog.op_list), (QStringList{"B1", QStringLiteral("新しい運用")}));
+    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"B1", QStringLiteral("新しい運用")}));
     EXPECT_EQ(dialog.op_list->currentRow(), 1);
     const QStringList& ops = diagram().operation_groups.at("g2").operations;
     ASSERT_EQ(ops.size(), 2);
@@ -338,8 +332,9 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(drop_at(groups, a2.get(), c.pos), Qt::CopyAction);
         EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a1", "a2", "a3"}));
-        EXPECT_EQ(row_texts(dialog.op_list), (QStringList{"A1", "A2", "A3"}));
-        EXPECT_EQ(row_texts(groups), (QStringList{QStringLiteral("普通"), QStringLiteral("快速")}));
+        EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A2", "A3"}));
+        EXPECT_EQ(list_texts(groups),
+                  (QStringList{QStringLiteral("普通"), QStringLiteral("快速")}));
         EXPECT_EQ(window.modified_calls, 0);
     }
 
@@ -347,7 +342,7 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
     EXPECT_EQ(drop_at(groups, a2.get(), on_g2), Qt::CopyAction);
     EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a1", "a3"}));
     EXPECT_EQ(diagram().operation_groups.at("g2").operations, (QStringList{"b1", "a2"}));
-    EXPECT_EQ(row_texts(dialog.op_list), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A3"}));
     EXPECT_EQ(dialog.op_list->currentRow(), 0);
     EXPECT_EQ(dialog.op_number_edit->text(), "A1");
     EXPECT_EQ(groups->count(), 2);
@@ -356,7 +351,7 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
     // The operation list takes no rows dragged from elsewhere.
     std::unique_ptr<QMimeData> group_row(groups->model()->mimeData({groups->model()->index(1, 0)}));
     drop_at(dialog.op_list, group_row.get(), QPoint(5, 5));
-    EXPECT_EQ(row_texts(dialog.op_list), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A3"}));
 }
 
 TEST_F(EditorTest, ReorderingRewritesTheLists) {

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QList>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -141,6 +144,28 @@ inline QString app_name_and_version() {
 // A file of tests/fixtures.
 inline QString fixture(const char* name) {
     return QStringLiteral(TRAMOLA_FIXTURES "/") + QString::fromUtf8(name);
+}
+
+// The texts of a list's rows and of a combo box's entries, in order.
+inline QStringList list_texts(const QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+inline QStringList combo_texts(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+// The first push button below `parent` that shows `text`, or nullptr.
+inline QPushButton* button_with_text(const QWidget& parent, const QString& text) {
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
 }
 
 // Empties the (temporary) settings store between tests.
