@@ -4,7 +4,7 @@
 
 #include "core/history_manager.h"
 #include "core/timeline_edits.h"
-#include "timeline/timeline_scene.h"
+#include "timeline/timeline_view.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -48,14 +48,43 @@ TramolaProject& planned_project() {
     return project;
 }
 
+// Counts the paints of the chart's viewport.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A chart as the operations page shows it: a 1200 x 800 view on screen.
+struct ShownChart {
+    TimelineView view;
+    PaintCounter counter;
+    ShownChart() {
+        view.resize(1200, 800);
+        view.viewport()->installEventFilter(&counter);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    // What follows a redraw in the window's event loop: the removed items are deleted, the
+    // scene's index and the items' polish catch up, and the changed part of the screen is
+    // painted (the counter shows that it was).
+    void settle() { QCoreApplication::processEvents(); }
+};
+
 void BM_TimelineFullRedraw(benchmark::State& state) {
     TramolaProject& project = planned_project();
-    TimelineScene scene;
+    ShownChart chart;
     for (auto _ : state) {
-        scene.update_timeline(&project, DIAGRAM, GROUP);
-        QCoreApplication::processEvents(); // the removed items are deleted here
+        chart.view.update_timeline(&project, DIAGRAM, GROUP);
+        chart.settle();
     }
-    state.counters["items"] = double(scene.items().size());
+    state.counters["items"] = double(chart.view.scene()->items().size());
+    state.counters["paints"] =
+        benchmark::Counter(chart.counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TimelineFullRedraw)->Unit(benchmark::kMillisecond);
 
@@ -63,19 +92,25 @@ BENCHMARK(BM_TimelineFullRedraw)->Unit(benchmark::kMillisecond);
 void BM_TimelineRowRedrawAfterUndo(benchmark::State& state) {
     TramolaProject& project = planned_project();
     HistoryManager history;
-    TimelineScene scene(nullptr, &history);
-    scene.update_timeline(&project, DIAGRAM, GROUP);
+    ShownChart chart;
+    chart.view.scene()->set_history_manager(&history);
+    chart.view.update_timeline(&project, DIAGRAM, GROUP);
+    chart.settle();
     TemporaryStabling s;
     s.stabled_location = QStringLiteral("車庫");
     s.start_time = QStringLiteral("12:00:00");
     s.end_time = QStringLiteral("12:30:00");
-    history.push_events(add_stabling(project, DIAGRAM, QStringLiteral("op50"), s));
+    history.push_events(add_stabling(project, DIAGRAM, QStringLiteral("op5"), s));
     for (auto _ : state) {
         history.undo(project);
+        chart.settle();
         history.redo(project);
-        QCoreApplication::processEvents();
+        chart.settle();
     }
+    history.undo(project);
     state.counters["row_redraws"] = 2;
+    state.counters["paints"] =
+        benchmark::Counter(chart.counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TimelineRowRedrawAfterUndo)->Unit(benchmark::kMillisecond);
 

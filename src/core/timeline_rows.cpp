@@ -31,35 +31,44 @@ std::optional<std::pair<int, int>> time_range(const MasterTrain& master) {
     return range;
 }
 
+// Every train record of the diagram: the routes in map order, inbound before outbound.
 template <class F>
-void for_each_assigned(const TramolaProject& project, const QString& diagram_id,
-                       const QString& operation_id, F&& visit) {
+void for_each_diagram_train(const TramolaProject& project, const QString& diagram_id, F&& visit) {
     for (const auto& [route_id, route] : project.routes) {
         const RouteDiagramTrains* container = route.container(diagram_id);
         if (!container)
             continue;
-        for (const QString* direction : {&INBOUND, &OUTBOUND}) {
-            for (const auto& [train_id, train] : container->trains(*direction)) {
-                if (!names_operation(train, operation_id))
-                    continue;
-                if (const MasterTrain* master = route.master_train(*direction, train_id))
-                    visit(route_id, *direction, train_id, *master);
-            }
-        }
+        for (const QString* direction : {&INBOUND, &OUTBOUND})
+            for (const auto& [train_id, train] : container->trains(*direction))
+                visit(route_id, route, *direction, train_id, train);
     }
 }
 
 } // namespace
 
 std::optional<int> timeline_minutes(const OptString& text) {
+    // A redraw reads every stop time of every train it draws, and stored times are almost
+    // always "HH:MM:SS" or "HH:MM": those are read directly, anything else the lenient way.
+    if (!text)
+        return std::nullopt;
+    const QChar* c = text->constData();
+    auto digit = [&](qsizetype i) { return c[i].unicode() >= u'0' && c[i].unicode() <= u'9'; };
+    auto value = [&](qsizetype i) {
+        return (c[i].unicode() - u'0') * 10 + c[i + 1].unicode() - u'0';
+    };
+    const qsizetype n = text->size();
+    if ((n == 5 || (n == 8 && c[5] == u':' && digit(6) && digit(7))) && c[2] == u':' && digit(0) &&
+        digit(1) && digit(3) && digit(4))
+        return value(0) * 60 + value(3);
     return clock_text_minutes(text);
 }
 
 QString timeline_hhmm(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() < 2)
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    if (first < 0)
         return text;
-    return parts[0] + QLatin1Char(':') + parts[1];
+    const qsizetype second = text.indexOf(QLatin1Char(':'), first + 1);
+    return second < 0 ? text : text.left(second);
 }
 
 QString station_initial(const TramolaProject& project, const QString& station_id) {
@@ -89,42 +98,38 @@ QHash<QString, QList<TimelineTrain>> operation_trains_of(const TramolaProject& p
     QHash<QString, QList<TimelineTrain>> by_operation;
     for (const QString& id : operation_ids)
         by_operation.insert(id, {});
-    for (const auto& [route_id, route] : project.routes) {
-        const RouteDiagramTrains* container = route.container(diagram_id);
-        if (!container)
-            continue;
-        for (const QString* direction : {&INBOUND, &OUTBOUND}) {
-            for (const auto& [train_id, train] : container->trains(*direction)) {
-                QStringList named;
-                for (const OperationAssignment& a : train.operations)
-                    if (a.operation_id && by_operation.contains(*a.operation_id) &&
-                        !named.contains(*a.operation_id))
-                        named.append(*a.operation_id);
-                if (named.isEmpty())
-                    continue;
-                const MasterTrain* master = route.master_train(*direction, train_id);
-                const auto range = master ? time_range(*master) : std::nullopt;
-                if (!range)
-                    continue;
-                const Stop& first = master->stops.front();
-                const Stop& last = master->stops.back();
-                TimelineTrain t;
-                t.route_id = route_id;
-                t.direction = *direction;
-                t.train_id = train_id;
-                t.first_m = range->first;
-                t.last_m = range->second;
-                t.first_station = first.station_id;
-                t.last_station = last.station_id;
-                t.first_text = timeline_hhmm(
-                    first.departure_time.value_or(first.arrival_time.value_or(QString())));
-                t.last_text = timeline_hhmm(
-                    last.arrival_time.value_or(last.departure_time.value_or(QString())));
-                for (const QString& id : named)
-                    by_operation[id].append(t);
-            }
-        }
-    }
+    for_each_diagram_train(
+        project, diagram_id,
+        [&](const QString& route_id, const Route& route, const QString& direction,
+            const QString& train_id, const DiagramTrain& train) {
+            QStringList named;
+            for (const OperationAssignment& a : train.operations)
+                if (a.operation_id && by_operation.contains(*a.operation_id) &&
+                    !named.contains(*a.operation_id))
+                    named.append(*a.operation_id);
+            if (named.isEmpty())
+                return;
+            const MasterTrain* master = route.master_train(direction, train_id);
+            const auto range = master ? time_range(*master) : std::nullopt;
+            if (!range)
+                return;
+            const Stop& first = master->stops.front();
+            const Stop& last = master->stops.back();
+            TimelineTrain t;
+            t.route_id = route_id;
+            t.direction = direction;
+            t.train_id = train_id;
+            t.first_m = range->first;
+            t.last_m = range->second;
+            t.first_station = first.station_id;
+            t.last_station = last.station_id;
+            t.first_text = timeline_hhmm(
+                first.departure_time.value_or(first.arrival_time.value_or(QString())));
+            t.last_text =
+                timeline_hhmm(last.arrival_time.value_or(last.departure_time.value_or(QString())));
+            for (const QString& id : named)
+                by_operation[id].append(t);
+        });
     for (QList<TimelineTrain>& trains : by_operation) {
         std::stable_sort(
             trains.begin(), trains.end(),
@@ -202,17 +207,20 @@ OptString previous_last_station(const TramolaProject& project, const QString& di
                                 const QString& operation_id, double gap_start) {
     OptString station;
     std::optional<int> best;
-    for_each_assigned(
-        project, diagram_id, operation_id,
-        [&](const QString&, const QString&, const QString&, const MasterTrain& master) {
-            const auto range = time_range(master);
-            if (!range || range->second > gap_start)
-                return;
-            if (!best || range->second >= *best) {
-                best = range->second;
-                station = master.stops.back().station_id;
-            }
-        });
+    auto visit = [&](const QString&, const Route& route, const QString& direction,
+                     const QString& train_id, const DiagramTrain& train) {
+        if (!names_operation(train, operation_id))
+            return;
+        const MasterTrain* master = route.master_train(direction, train_id);
+        const auto range = master ? time_range(*master) : std::nullopt;
+        if (!range || range->second > gap_start)
+            return;
+        if (!best || range->second >= *best) {
+            best = range->second;
+            station = master->stops.back().station_id;
+        }
+    };
+    for_each_diagram_train(project, diagram_id, visit);
     return station;
 }
 

@@ -24,11 +24,6 @@ bool ask(QWidget* parent, const QString& text) {
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
-void raise(QGraphicsItem* item, double z) {
-    if (item)
-        item->setZValue(z);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -52,13 +47,10 @@ void TimelineDragController::handle_mouse_move(QGraphicsSceneMouseEvent* event) 
             return;
         is_dragging = true;
         dragged_items = scene->selected_items;
+        // A bar's station label is part of its drawing and moves with it.
         for (TimelineRectItem* item : dragged_items) {
             initial_positions.insert(item, item->pos());
-            raise(item, 10);
-            if (item->station_text_item) {
-                initial_positions.insert(item->station_text_item, item->station_text_item->pos());
-                raise(item->station_text_item, 11);
-            }
+            item->setZValue(10);
         }
     }
     current_dy = delta.y();
@@ -73,10 +65,8 @@ void TimelineDragController::handle_mouse_release(QGraphicsSceneMouseEvent*) {
     is_dragging = false;
     for (auto it = initial_positions.begin(); it != initial_positions.end(); ++it)
         it.key()->setPos(it.value());
-    for (TimelineRectItem* item : dragged_items) {
-        raise(item, 1);
-        raise(item->station_text_item, 2);
-    }
+    for (TimelineRectItem* item : dragged_items)
+        item->setZValue(1);
     dragged_items.clear();
     initial_positions.clear();
     const int delta = drag_row_delta(current_dy);

@@ -8,26 +8,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace tramola {
 
 namespace {
-
-QFont pixel_font(int px) {
-    QFont font;
-    font.setPixelSize(px);
-    return font;
-}
-
-QGraphicsSimpleTextItem* bar_text(QGraphicsItem* parent, const QRectF& rect, const QString& text,
-                                  const QColor& color) {
-    auto* item = new QGraphicsSimpleTextItem(text, parent);
-    item->setFont(pixel_font(12));
-    item->setBrush(color);
-    item->setPos(rect.x() + 2, rect.y() + (rect.height() - item->boundingRect().height()) / 2);
-    item->setZValue(2);
-    return item;
-}
 
 // Runs the menu; the chosen action's index, or -1.
 int run_menu(QGraphicsSceneContextMenuEvent* event, const QStringList& entries) {
@@ -38,11 +25,69 @@ int run_menu(QGraphicsSceneContextMenuEvent* event, const QStringList& entries) 
     return chosen ? int(menu.actions().indexOf(chosen)) : -1;
 }
 
+// The operation's number, looked up in the shown diagram first (duplicated diagrams share
+// operation identifiers), then in every diagram, a later one overriding.
+QString operation_number(const TramolaProject& project, const QString& shown_diagram,
+                         const QString& op_id) {
+    auto number_in = [&](const Diagram& d) -> std::optional<QString> {
+        const auto it = d.operations.find(op_id);
+        if (it == d.operations.end())
+            return std::nullopt;
+        return it->second.operation_number.isEmpty() ? op_id : it->second.operation_number;
+    };
+    if (const Diagram* shown = project.diagram(shown_diagram))
+        if (auto n = number_in(*shown))
+            return *n;
+    QString number = op_id;
+    for (const auto& [id, d] : project.diagrams)
+        if (auto n = number_in(d))
+            number = *n;
+    return number;
+}
+
 } // namespace
+
+QFont timeline_font(int pixel_size) {
+    QFont font;
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+TimelineTextBox measure_timeline_text(const QString& text, int pixel_size) {
+    // Laid out as QGraphicsSimpleTextItem lays out its text, so that the chart looks as it
+    // would with such items.
+    QTextLayout layout(text, timeline_font(pixel_size));
+    layout.beginLayout();
+    while (layout.createLine().isValid())
+        ;
+    layout.endLayout();
+    TimelineTextBox box;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i == 0)
+            box.ascent = line.ascent();
+        box.width = std::max(box.width, line.naturalTextWidth());
+        box.height += line.height();
+    }
+    return box;
+}
+
+void TimelineLabel::paint(QPainter* painter) const {
+    painter->setFont(timeline_font(pixel_size));
+    painter->setPen(color);
+    painter->drawText(top_left + QPointF(0, box.ascent), text);
+}
+
+TimelineTextItem::TimelineTextItem(TimelineLabel label_) : label(std::move(label_)) {
+    setZValue(2);
+}
+
+void TimelineTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    label.paint(painter);
+}
 
 TimelineRectItem::TimelineRectItem(const QRectF& rect, QString operation_id_, TimelineScene* scene)
     : QGraphicsRectItem(rect), operation_id(std::move(operation_id_)), timeline_scene(scene) {
-    setFlag(QGraphicsItem::ItemClipsChildrenToShape);
     setZValue(1);
 }
 
@@ -81,19 +126,68 @@ void TimelineRectItem::paint_selection_pattern(QPainter* painter) {
         painter->fillRect(rect(), QBrush(QColor(0xee, 0xee, 0xee), Qt::DiagCrossPattern));
 }
 
+void TimelineRectItem::paint_bar_text(QPainter* painter, const QString& text, const QColor& color) {
+    if (text.isEmpty())
+        return;
+    if (!text_box_)
+        text_box_ = measure_timeline_text(text, 12);
+    const QRectF bar = rect();
+    const TimelineLabel label{
+        text, color, 12, *text_box_,
+        QPointF(bar.x() + 2, bar.y() + (bar.height() - text_box_->height) / 2)};
+    painter->save();
+    painter->setClipRect(bar, Qt::IntersectClip);
+    label.paint(painter);
+    painter->restore();
+}
+
 TrainTimelineItem::TrainTimelineItem(const QRectF& rect, const QString& op_id, TimelineScene* scene,
-                                     TimelineTrain train_, const QColor& bg_color_,
-                                     const QString& number)
+                                     TimelineTrain train_, const QColor& bg_color_, QString number,
+                                     QString type_text_, QList<OperationAssignment> operations_,
+                                     std::optional<TimelineLabel> station_label_)
     : TimelineRectItem(rect, op_id, scene), train(std::move(train_)), bg_color(bg_color_),
-      tn_text(bar_text(this, rect, number, Qt::white)) {
+      tn_text(std::move(number)), type_text(std::move(type_text_)),
+      operations(std::move(operations_)), station_label(std::move(station_label_)) {
     setBrush(bg_color);
     setPen(Qt::NoPen);
+}
+
+QRectF TrainTimelineItem::boundingRect() const {
+    const QRectF bar = QGraphicsRectItem::boundingRect();
+    return station_label ? bar.united(station_label->rect()) : bar;
 }
 
 void TrainTimelineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                               QWidget* widget) {
     QGraphicsRectItem::paint(painter, option, widget);
     paint_selection_pattern(painter);
+    paint_bar_text(painter, tn_text, Qt::white);
+    if (station_label)
+        station_label->paint(painter);
+}
+
+QString TrainTimelineItem::tool_tip_text() const {
+    const TramolaProject* project = timeline_scene->project();
+    QStringList numbers;
+    if (project) {
+        const QString diagram = timeline_scene->diagram_id().value_or(QString());
+        for (const OperationAssignment& a : operations) {
+            if (!a.operation_id || a.operation_id->isEmpty())
+                continue;
+            const QString n = operation_number(*project, diagram, *a.operation_id).toHtmlEscaped();
+            numbers.append(*a.operation_id == operation_id ? QStringLiteral("<b>%1</b>").arg(n)
+                                                           : n);
+        }
+    }
+    auto initial = [&](const QString& station) {
+        return project ? station_initial(*project, station) : QString();
+    };
+    return (type_text + QLatin1Char(' ') + tn_text).toHtmlEscaped() + QStringLiteral("<br>") +
+           numbers.join(QLatin1Char('+')) + QStringLiteral("<br>") +
+           QStringLiteral("%1 %2 → %3 %4")
+               .arg(initial(train.first_station), train.first_text, train.last_text,
+                    initial(train.last_station))
+               .toHtmlEscaped();
 }
 
 void TrainTimelineItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
@@ -108,26 +202,31 @@ TemporaryStablingItem::TemporaryStablingItem(const QRectF& rect, const QString& 
                                              TemporaryStabling event_data_, int start_m_,
                                              int end_m_)
     : TimelineRectItem(rect, op_id, scene), index(index_), event_data(std::move(event_data_)),
-      start_m(start_m_), end_m(end_m_),
-      text_item(
-          bar_text(this, rect, event_data.stabled_location,
-                   event_data.formations_can_changed ? QColor(0xff, 0, 0) : QColor(Qt::black))) {
+      start_m(start_m_), end_m(end_m_) {
     setPen(QPen(QColor(0x88, 0x88, 0x88), 1));
     setBrush(Qt::NoBrush);
+}
+
+QColor TemporaryStablingItem::text_color() const {
+    return event_data.formations_can_changed ? QColor(0xff, 0, 0) : QColor(Qt::black);
+}
+
+QString TemporaryStablingItem::tool_tip_text() const {
     QStringList lines = {event_data.stabled_location, timeline_hhmm(event_data.start_time) +
                                                           QStringLiteral(" - ") +
                                                           timeline_hhmm(event_data.end_time)};
     if (!event_data.note.isEmpty())
         lines.append(event_data.note);
     // Plain text: the location and note are the user's own.
-    setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>")
-                   .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
+    return QStringLiteral("<p style='white-space:pre'>%1</p>")
+        .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped());
 }
 
 void TemporaryStablingItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                                   QWidget* widget) {
     QGraphicsRectItem::paint(painter, option, widget);
     paint_selection_pattern(painter);
+    paint_bar_text(painter, event_data.stabled_location, text_color());
 }
 
 void TemporaryStablingItem::open_stabling_dialog() {

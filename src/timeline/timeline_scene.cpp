@@ -7,11 +7,12 @@
 
 #include <QFont>
 #include <QGraphicsLineItem>
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QPen>
-#include <QRegularExpression>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -50,8 +51,10 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     project_ = project;
     diagram_id_ = diagram_id;
     operation_group_id_ = operation_group_id;
+    // In the scene's own order of its top-level items: each removal then finds its item at
+    // the front of that list instead of searching it.
     QList<QGraphicsItem*> top_level;
-    for (QGraphicsItem* item : items())
+    for (QGraphicsItem* item : items(Qt::AscendingOrder))
         if (!item->parentItem())
             top_level.append(item);
     _discard(top_level);
@@ -193,38 +196,27 @@ namespace tramola {
 
 namespace {
 
+// Colours from files are used only as #rrggbb.
 QColor checked_color(const QString& text, const QColor& fallback) {
-    static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return rgb.match(text).hasMatch() ? QColor(text) : fallback;
-}
-
-// The operation's number, looked up in the shown diagram first (duplicated diagrams share
-// operation identifiers), then in every diagram, a later one overriding.
-QString operation_number(const TramolaProject& project, const QString& shown_diagram,
-                         const QString& op_id) {
-    auto number_in = [&](const Diagram& d) -> std::optional<QString> {
-        const auto it = d.operations.find(op_id);
-        if (it == d.operations.end())
-            return std::nullopt;
-        return it->second.operation_number.isEmpty() ? op_id : it->second.operation_number;
-    };
-    if (const Diagram* shown = project.diagram(shown_diagram))
-        if (auto n = number_in(*shown))
-            return *n;
-    QString number = op_id;
-    for (const auto& [id, d] : project.diagrams)
-        if (auto n = number_in(d))
-            number = *n;
-    return number;
-}
-
-QFont pixel_font(int px) {
-    QFont font;
-    font.setPixelSize(px);
-    return font;
+    if (text.size() != 7 || text.at(0) != QLatin1Char('#'))
+        return fallback;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return fallback;
+    }
+    return QColor(text);
 }
 
 } // namespace
+
+const TimelineTextBox& TimelineScene::text_box(const QString& text, int pixel_size) {
+    const auto key = std::pair(pixel_size, text);
+    auto it = text_boxes_.constFind(key);
+    if (it == text_boxes_.constEnd())
+        it = text_boxes_.insert(key, measure_timeline_text(text, pixel_size));
+    return it.value();
+}
 
 void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
     const Diagram* diagram = project_->diagram(*diagram_id_);
@@ -244,25 +236,24 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
     }
     const TimelineRow row = timeline_row(*project_, *diagram_id_, op_id, trains);
     QList<QGraphicsItem*>& made = row_items[op_id];
+    auto add = [&](QGraphicsItem* item) {
+        addItem(item);
+        made.append(item);
+    };
 
-    const QFont mark_font = pixel_font(16);
-    if (row.start_m) {
-        auto* mark = addSimpleText(QStringLiteral("○"), mark_font);
-        mark->setBrush(Qt::black);
-        mark->setPos(*row.start_m * scale_x_ - mark->boundingRect().width(),
+    auto mark = [&](const QString& text, double x_of_right_edge, bool right_aligned) {
+        const TimelineTextBox& box = text_box(text, 16);
+        auto* item = new TimelineTextItem({text, Qt::black, 16, box, QPointF()});
+        item->setPos(right_aligned ? x_of_right_edge - box.width : x_of_right_edge,
                      y_base + LABEL_TOP_OFFSET);
-        mark->setZValue(2);
-        made.append(mark);
-    }
-    if (row.end_m) {
-        auto* mark = addSimpleText(QStringLiteral("△"), mark_font);
-        mark->setBrush(Qt::black);
-        mark->setPos(*row.end_m * scale_x_, y_base + LABEL_TOP_OFFSET);
-        mark->setZValue(2);
-        made.append(mark);
-    }
+        add(item);
+    };
+    if (row.start_m)
+        mark(QStringLiteral("○"), *row.start_m * scale_x_, true);
+    if (row.end_m)
+        mark(QStringLiteral("△"), *row.end_m * scale_x_, false);
 
-    const QFont label_font = pixel_font(14);
+    const QColor fallback_color(0x33, 0x33, 0x33);
     for (const TimelineTrain& t : row.trains) {
         const Route* route = project_->route(t.route_id);
         const MasterTrain* master = route ? route->master_train(t.direction, t.train_id) : nullptr;
@@ -272,58 +263,50 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
             continue;
         const TrainType* type =
             master->train_type_id ? project_->train_type(*master->train_type_id) : nullptr;
-        const QColor color = checked_color(type ? type->main_color : QString(), QColor("#333333"));
+        const QColor color = checked_color(type ? type->main_color : QString(), fallback_color);
         const QRectF rect(t.first_m * scale_x_, bar_y,
                           std::max(1.0, (t.last_m - t.first_m) * scale_x_), BAR_HEIGHT);
-        auto* bar = new TrainTimelineItem(rect, op_id, this, t, color, master->train_number);
-        addItem(bar);
-        made.append(bar);
-
-        QStringList numbers;
-        for (const OperationAssignment& a : record->operations) {
-            if (!a.operation_id || a.operation_id->isEmpty())
-                continue;
-            const QString n =
-                operation_number(*project_, *diagram_id_, *a.operation_id).toHtmlEscaped();
-            numbers.append(*a.operation_id == op_id ? QStringLiteral("<b>%1</b>").arg(n) : n);
-        }
+        std::optional<TimelineLabel> label;
         const QString first_initial = station_initial(*project_, t.first_station);
-        const QString type_text = type ? type->train_type_short_name : QString();
-        bar->setToolTip((type_text + QLatin1Char(' ') + master->train_number).toHtmlEscaped() +
-                        QStringLiteral("<br>") + numbers.join(QLatin1Char('+')) +
-                        QStringLiteral("<br>") +
-                        QStringLiteral("%1 %2 → %3 %4")
-                            .arg(first_initial, t.first_text, t.last_text,
-                                 station_initial(*project_, t.last_station))
-                            .toHtmlEscaped());
         if (!first_initial.isEmpty()) {
-            auto* label = addSimpleText(first_initial, label_font);
-            label->setBrush(t.chain_break ? QColor(0xff, 0, 0) : QColor(Qt::black));
-            label->setPos(rect.x() - label->boundingRect().width() / 2, bar_y + BAR_HEIGHT);
-            label->setZValue(2);
-            bar->station_text_item = label;
-            made.append(label);
+            const TimelineTextBox& box = text_box(first_initial, 14);
+            label =
+                TimelineLabel{first_initial, t.chain_break ? QColor(0xff, 0, 0) : QColor(Qt::black),
+                              14, box, QPointF(rect.x() - box.width / 2, bar_y + BAR_HEIGHT)};
         }
+        add(new TrainTimelineItem(rect, op_id, this, t, color, master->train_number,
+                                  type ? type->train_type_short_name : QString(),
+                                  record->operations, std::move(label)));
     }
 
-    const QFont box_font = pixel_font(12);
     for (const TimelineStabling& s : row.stablings) {
         const TemporaryStabling& record = op->temporary_stabling_events[s.index];
         const QRectF rect(s.start_m * scale_x_, bar_y,
                           std::max(1.0, (s.end_m - s.start_m) * scale_x_), BAR_HEIGHT);
-        auto* box =
-            new TemporaryStablingItem(rect, op_id, this, s.index, record, s.start_m, s.end_m);
-        addItem(box);
-        made.append(box);
+        add(new TemporaryStablingItem(rect, op_id, this, s.index, record, s.start_m, s.end_m));
     }
 
     for (const TimelineSpan& gap : row.gaps) {
         const QRectF rect(gap.start * scale_x_, bar_y,
                           std::max(1.0, (gap.end - gap.start) * scale_x_), BAR_HEIGHT);
-        auto* item = new BlankSpaceItem(rect, gap.start, gap.end, op_id, op != nullptr, this);
-        addItem(item);
-        made.append(item);
+        add(new BlankSpaceItem(rect, gap.start, gap.end, op_id, op != nullptr, this));
     }
+}
+
+void TimelineScene::helpEvent(QGraphicsSceneHelpEvent* event) {
+    // The topmost bar or box under the pointer gives the tooltip, made now rather than for
+    // every bar on every redraw. The view is never transformed.
+    QString text;
+    for (QGraphicsItem* item : items(event->scenePos())) {
+        if (auto* rect = dynamic_cast<TimelineRectItem*>(item))
+            text = rect->tool_tip_text();
+        else
+            text = item->toolTip();
+        if (!text.isEmpty())
+            break;
+    }
+    QToolTip::showText(text.isEmpty() ? QPoint() : event->screenPos(), text, event->widget());
+    event->setAccepted(!text.isEmpty());
 }
 
 QWidget* TimelineScene::window_widget() const {

@@ -9,6 +9,7 @@
 #include "core/project.h"
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
+#include "timeline/timeline_items.h"
 
 #include <QGraphicsScene>
 #include <QHash>
@@ -21,7 +22,6 @@ class QGraphicsSceneMouseEvent;
 namespace tramola {
 
 class ProjectWindow;
-class TimelineRectItem;
 class TimelineScene;
 
 // Moves the selection by dragging it up or down; horizontal movement is not followed.
@@ -98,12 +98,16 @@ public:
 
     // The window of the scene's first view: parent of every box, and where edits are marked.
     QWidget* window_widget() const;
+    // A text's size in a font of the chart, measured once: the depot marks and the station
+    // initials repeat on every row.
+    const TimelineTextBox& text_box(const QString& text, int pixel_size);
     // Redraws one row in place; the hour and row lines stay.
     void _redraw_operation_row(const QString& op_id);
 
 protected:
     // Draws the row of one operation with its top at row_idx * ROW_HEIGHT.
     virtual void _draw_operation_row(const QString& op_id, int row_idx);
+    void helpEvent(QGraphicsSceneHelpEvent* event) override;
 
 private:
     void _on_history_changed(const EventList& events);
@@ -120,6 +124,7 @@ private:
     QPointer<HistoryManager> history_manager_;
     double scale_x_;
     std::optional<QHash<QString, QList<TimelineTrain>>> rows_trains_; // during a full redraw
+    QHash<std::pair<int, QString>, TimelineTextBox> text_boxes_;
 };
 
 // The hour ruler: 40 px high, as wide as the chart plus a right margin that lets it scroll as

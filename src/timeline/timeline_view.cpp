@@ -31,11 +31,9 @@ TimelineView::TimelineView(QWidget* parent)
 }
 
 void TimelineView::mousePressEvent(QMouseEvent* event) {
-    QGraphicsItem* item = itemAt(event->pos());
-    if (item && !dynamic_cast<TimelineRectItem*>(item) && item->parentItem() &&
-        dynamic_cast<TimelineRectItem*>(item->parentItem()))
-        item = item->parentItem(); // the bar's number or the box's location
-    if (dynamic_cast<TimelineRectItem*>(item)) {
+    // Bars and boxes draw their own number or location, so a press on those texts finds the
+    // bar itself; a station initial under a bar lies outside the bar's shape.
+    if (dynamic_cast<TimelineRectItem*>(itemAt(event->pos()))) {
         _is_rubber_banding = false;
         QGraphicsView::mousePressEvent(event);
         return;

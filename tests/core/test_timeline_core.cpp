@@ -1,3 +1,4 @@
+#include "core/clock_fields.h"
 #include "core/history_manager.h"
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
@@ -175,6 +176,39 @@ TEST(TimelineRows, GapsAndBarPositions) {
     EXPECT_EQ(row.trains[0].last_m, 450);
     EXPECT_EQ(row.trains[1].first_m, 1510);
     EXPECT_EQ(row.trains[0].last_text, "07:30");
+}
+
+// Plain times are read by a shortcut; every text must still read as the lenient reader reads
+// it, and the cut to HH:MM keeps the first two fields as they stand.
+TEST(TimelineRows, TimesReadLikeTheLenientReader) {
+    const QList<std::pair<OptString, std::optional<int>>> cases = {
+        {QString("07:30:59"), 450},
+        {QString("25:10:00"), 1510},
+        {QString("00:00"), 0},
+        {QString("7:05"), 425},
+        {QString("99:59:59"), 5999},
+        {QString("123:04:00"), 7384},
+        {QString("07:30:xx"), std::nullopt},
+        {QString("07:3a:00"), std::nullopt},
+        {QString("07:30:00:99"), 450},
+        {QString("０７:３０"), 450},
+        {QString(" 7:30"), 450},
+        {QString("07"), std::nullopt},
+        {QString("07:"), std::nullopt},
+        {QString(":30"), std::nullopt},
+        {QString("-1:30"), std::nullopt},
+        {QString(""), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, minutes] : cases) {
+        EXPECT_EQ(timeline_minutes(text), minutes) << text.value_or("(null)").toStdString();
+        EXPECT_EQ(timeline_minutes(text), clock_text_minutes(text))
+            << text.value_or("(null)").toStdString();
+    }
+    const QList<std::pair<QString, QString>> cuts = {
+        {"07:30:59", "07:30"}, {"7:5", "7:5"}, {"0730", "0730"}, {"a:b:c:d", "a:b"}, {"", ""}};
+    for (const auto& [text, cut] : cuts)
+        EXPECT_EQ(timeline_hhmm(text), cut) << text.toStdString();
 }
 
 TEST(TimelineRows, ChainBreaksAndPreviousStation) {

@@ -159,10 +159,11 @@ TEST(TimelineScene, DrawsBarsLabelsTooltipsAndGaps) {
     EXPECT_EQ(bars[0]->rect(), QRectF(420 * 2.0, 16, 120, 24));
     EXPECT_EQ(bars[0]->brush().color(), QColor("#0000ff"));
     // Numbers are escaped; the bar's own operation is bold.
-    EXPECT_EQ(bars[0]->toolTip(), "回 101<br><b>A&lt;1&gt;</b>+B&lt;1&gt;<br>X 07:00 → 08:00 Y");
-    ASSERT_TRUE(bars[0]->station_text_item && bars[1]->station_text_item);
-    EXPECT_EQ(bars[0]->station_text_item->brush().color(), QColor(Qt::black));
-    EXPECT_EQ(bars[1]->station_text_item->brush().color(), QColor(0xff, 0, 0)); // Y then Z
+    EXPECT_EQ(bars[0]->tool_tip_text(),
+              "回 101<br><b>A&lt;1&gt;</b>+B&lt;1&gt;<br>X 07:00 → 08:00 Y");
+    ASSERT_TRUE(bars[0]->station_label && bars[1]->station_label);
+    EXPECT_EQ(bars[0]->station_label->color, QColor(Qt::black));
+    EXPECT_EQ(bars[1]->station_label->color, QColor(0xff, 0, 0)); // Y then Z
     const auto gaps = row_of<BlankSpaceItem>(f.scene, "A");
     ASSERT_EQ(gaps.size(), 3);
     EXPECT_EQ(gaps[1]->start_m, 480);
