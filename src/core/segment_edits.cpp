@@ -7,11 +7,24 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace tramola {
 
 namespace {
+
+// Where a segment's ends lie on its line, or nullopt when the line or an end is missing.
+std::optional<std::pair<qsizetype, qsizetype>> end_positions(const TramolaProject& project,
+                                                             const LineSegment& segment) {
+    const Line* line = project.line(segment.line_id);
+    if (!line)
+        return std::nullopt;
+    const auto ends = segment_end_positions(*line, segment.start_station, segment.end_station);
+    if (ends.first < 0 || ends.second < 0)
+        return std::nullopt;
+    return ends;
+}
 
 QSet<std::pair<QString, QString>> directed_edges(const QStringList& stations) {
     QSet<std::pair<QString, QString>> edges;
@@ -101,14 +114,10 @@ QStringList stations_in_segment(const TramolaProject& project, const LineSegment
 }
 
 SegmentDirection segment_direction(const TramolaProject& project, const LineSegment& segment) {
-    const Line* line = project.line(segment.line_id);
-    if (!line)
+    const auto ends = end_positions(project, segment);
+    if (!ends)
         return SegmentDirection::None;
-    const auto [first, last] =
-        segment_end_positions(*line, segment.start_station, segment.end_station);
-    if (first < 0 || last < 0)
-        return SegmentDirection::None;
-    return first <= last ? SegmentDirection::Forward : SegmentDirection::Reverse;
+    return ends->first <= ends->second ? SegmentDirection::Forward : SegmentDirection::Reverse;
 }
 
 QSet<QString> segment_end_stations(const QList<LineSegment>& segments, qsizetype skip_index) {
@@ -150,14 +159,10 @@ SegmentRefusal check_segment_choice(const TramolaProject& project, const LineSeg
 }
 
 SplitCheck split_check(const TramolaProject& project, const LineSegment& segment) {
-    const Line* line = project.line(segment.line_id);
-    if (!line)
+    const auto ends = end_positions(project, segment);
+    if (!ends)
         return SplitCheck::NotOnLine;
-    const auto [first, last] =
-        segment_end_positions(*line, segment.start_station, segment.end_station);
-    if (first < 0 || last < 0)
-        return SplitCheck::NotOnLine;
-    return std::abs(last - first) < 2 ? SplitCheck::TooShort : SplitCheck::Splittable;
+    return std::abs(ends->second - ends->first) < 2 ? SplitCheck::TooShort : SplitCheck::Splittable;
 }
 
 bool edit_segment(const TramolaProject& project, Route& route, qsizetype index,
