@@ -14,29 +14,32 @@ namespace tramola {
 
 namespace {
 
+// Shows a popup at `pos` until it closes; true when it was accepted.
+bool exec_at(QDialog& popup, const QPoint& pos) {
+    popup.move(pos);
+    return popup.exec() == QDialog::Accepted;
+}
+
 void set_pickers(TimetableActions& actions) {
     actions.pick_train_type = [](QWidget* parent, const TramolaProject& project,
                                  const OptString& current,
                                  const QPoint& pos) -> std::optional<OptString> {
         TrainTypePicker picker(parent, project, current);
-        picker.move(pos);
-        if (picker.exec() != QDialog::Accepted)
+        if (!exec_at(picker, pos))
             return std::nullopt;
         return picker.selected_id;
     };
     actions.pick_track = [](QWidget* parent, const Station& station, const OptString& current,
                             const QPoint& pos) -> std::optional<OptString> {
         TrackPicker picker(parent, station, current);
-        picker.move(pos);
-        if (picker.exec() != QDialog::Accepted)
+        if (!exec_at(picker, pos))
             return std::nullopt;
         return picker.selected_id;
     };
     actions.edit_note = [](QWidget* parent, const QString& note,
                            const QPoint& pos) -> std::optional<QString> {
         NotePopup popup(parent, note);
-        popup.move(pos);
-        if (popup.exec() != QDialog::Accepted)
+        if (!exec_at(popup, pos))
             return std::nullopt;
         return popup.get_text();
     };
@@ -44,8 +47,7 @@ void set_pickers(TimetableActions& actions) {
                                const QString& diagram_id, const QString& route_id,
                                const QString& direction, const QPoint& pos) {
         DiagramPicker picker(parent, model, train_id, diagram_id, route_id, direction);
-        picker.move(pos);
-        return picker.exec() == QDialog::Accepted;
+        return exec_at(picker, pos);
     };
     actions.pick_operations = [](QWidget* parent, TimetableModel& model, const QString& diagram_id,
                                  const QString& route_id, const QString& direction,
@@ -53,8 +55,7 @@ void set_pickers(TimetableActions& actions) {
                                  const std::function<void(QWidget*, const QString&)>& open_editor) {
         OperationPickerDialog popup(parent, model, diagram_id, route_id, direction, train_id,
                                     open_editor);
-        popup.move(pos);
-        popup.exec();
+        exec_at(popup, pos);
     };
     actions.edit_subsequent_trains = [](QWidget* parent, TimetableModel& model,
                                         const QString& train_id, const QString& diagram_id,

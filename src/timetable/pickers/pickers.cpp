@@ -42,39 +42,45 @@ OptString id_of(const QListWidgetItem* item) {
     return v.toString();
 }
 
-// Shared ending of the list popups: the current entry in view, the fixed size (each entry
-// `row_height` px, the whole at most `max_height`), and a click that stores the entry's
-// value in `result` and accepts.
-void finish_list_popup(QDialog* popup, QListWidget* list, QListWidgetItem* current, int width,
-                       int row_height, int max_height, OptString* result) {
-    if (current) {
-        list->setCurrentItem(current);
-        list->scrollToItem(current);
-    }
-    popup->setFixedSize(width, std::min(max_height, list->count() * row_height + 2));
-    QObject::connect(list, &QListWidget::itemClicked, popup,
-                     [popup, result](QListWidgetItem* item) {
-                         *result = id_of(item);
-                         popup->accept();
-                     });
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+ListPickerPopup::ListPickerPopup(QWidget* parent, OptString current_id)
+    : QDialog(parent, Qt::Popup), current_id_(std::move(current_id)) {
+    list_ = make_popup_list(this);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        selected_id = id_of(item);
+        accept();
+    });
 }
 
-} // namespace
+QListWidgetItem* ListPickerPopup::add_choice(const QString& text, const OptString& value,
+                                             int height) {
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, value ? QVariant(*value) : QVariant());
+    item->setSizeHint(QSize(0, height));
+    list_->addItem(item);
+    if (!current_ && value == current_id_)
+        current_ = item;
+    return item;
+}
+
+void ListPickerPopup::finish(int width, int row_height, int max_height) {
+    if (current_) {
+        list_->setCurrentItem(current_);
+        list_->scrollToItem(current_);
+    }
+    setFixedSize(width, std::min(max_height, list_->count() * row_height + 2));
+}
 
 // ---------------------------------------------------------------------------------------
 
 TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
                                  const OptString& current_train_type_id)
-    : QDialog(parent, Qt::Popup) {
-    list_ = make_popup_list(this);
+    : ListPickerPopup(parent, current_train_type_id) {
     list_->setItemDelegate(new picker_support::FixedRowHtmlDelegate(list_));
-
-    auto* none = new QListWidgetItem(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")));
-    none->setData(Qt::UserRole, QVariant());
-    none->setSizeHint(QSize(0, 32));
-    list_->addItem(none);
-    QListWidgetItem* current = current_train_type_id ? nullptr : none;
-
+    add_choice(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")), std::nullopt, 32);
     for (const QString& id : project.train_types_order) {
         const TrainType* type = project.train_type(id);
         if (!type)
@@ -82,43 +88,26 @@ TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
         QString text = type->train_type_name;
         if (type->train_name && !type->train_name->isEmpty())
             text += QLatin1Char(' ') + *type->train_name;
-        auto* item = new QListWidgetItem(
-            colored_span(text, safe_color(type->main_color, QStringLiteral("#333333"))));
+        QListWidgetItem* item = add_choice(
+            colored_span(text, safe_color(type->main_color, QStringLiteral("#333333"))), id, 32);
         item->setBackground(QColor(safe_color(type->background_color, QStringLiteral("#ffffff"))));
-        item->setData(Qt::UserRole, id);
-        item->setSizeHint(QSize(0, 32));
-        list_->addItem(item);
-        if (!current && current_train_type_id && *current_train_type_id == id)
-            current = item;
     }
-    finish_list_popup(this, list_, current, 200, 32, 400, &selected_id);
+    finish(200, 32, 400);
 }
 
 // ---------------------------------------------------------------------------------------
 
 TrackPicker::TrackPicker(QWidget* parent, const Station& station, const OptString& current_track_id)
-    : QDialog(parent, Qt::Popup) {
-    list_ = make_popup_list(this);
-
-    auto* none = new QListWidgetItem(NO_CHOICE_TEXT);
-    none->setData(Qt::UserRole, QVariant());
-    none->setSizeHint(QSize(0, 28));
-    list_->addItem(none);
-    QListWidgetItem* current = current_track_id ? nullptr : none;
-
+    : ListPickerPopup(parent, current_track_id) {
+    add_choice(NO_CHOICE_TEXT, std::nullopt, 28);
     for (const QString& id : station.tracks_order) {
         const auto it = station.tracks.find(id);
         QString text = it != station.tracks.end() ? it->second.track_name : QString();
         if (text.isEmpty())
             text = id;
-        auto* item = new QListWidgetItem(text);
-        item->setData(Qt::UserRole, id);
-        item->setSizeHint(QSize(0, 28));
-        list_->addItem(item);
-        if (!current && current_track_id && *current_track_id == id)
-            current = item;
+        add_choice(text, id, 28);
     }
-    finish_list_popup(this, list_, current, 150, 28, 300, &selected_id);
+    finish(150, 28, 300);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,40 +10,54 @@
 
 class QCheckBox;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 
 namespace tramola {
 
 class TimetableModel;
 
+// A popup list in which a click chooses an entry; the chosen entry's value is in selected_id
+// (null: the entry that chooses nothing). It opens on the entry of the current value.
+class ListPickerPopup : public QDialog {
+    Q_OBJECT
+
+public:
+    OptString selected_id;
+    QListWidget* list() const { return list_; }
+
+protected:
+    ListPickerPopup(QWidget* parent, OptString current_id);
+
+    // An entry `height` px high that chooses `value` (nullopt: nothing).
+    QListWidgetItem* add_choice(const QString& text, const OptString& value, int height);
+    // The current entry in view and the fixed size: `width` wide, each entry `row_height` px,
+    // the whole at most `max_height`.
+    void finish(int width, int row_height, int max_height);
+
+    QListWidget* list_ = nullptr;
+
+private:
+    OptString current_id_;
+    QListWidgetItem* current_ = nullptr;
+};
+
 // Popup list of train types; a click chooses. Result: selected_id (null = no type).
-class TrainTypePicker : public QDialog {
+class TrainTypePicker : public ListPickerPopup {
     Q_OBJECT
 
 public:
     TrainTypePicker(QWidget* parent, const TramolaProject& project,
                     const OptString& current_train_type_id = std::nullopt);
-
-    OptString selected_id;
-    QListWidget* list() const { return list_; }
-
-private:
-    QListWidget* list_ = nullptr;
 };
 
 // Popup list of a station's tracks; a click chooses. Result: selected_id (null = no track).
-class TrackPicker : public QDialog {
+class TrackPicker : public ListPickerPopup {
     Q_OBJECT
 
 public:
     TrackPicker(QWidget* parent, const Station& station,
                 const OptString& current_track_id = std::nullopt);
-
-    OptString selected_id;
-    QListWidget* list() const { return list_; }
-
-private:
-    QListWidget* list_ = nullptr;
 };
 
 // Chooses the diagrams a train runs in. On OK it changes the project itself, records one
