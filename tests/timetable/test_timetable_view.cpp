@@ -414,3 +414,19 @@ TEST_F(GridView, TooWideTextIsElidedAtTheEndWithTheFullTextInTheTooltip) {
     if (qEnvironmentVariableIsSet("TRAMOLA_SHOTS"))
         view.grab().save(qEnvironmentVariable("TRAMOLA_SHOTS") + "/elided.png");
 }
+
+// What a repaint keeps (the texts' layouts, a column's records within one paint) never shows
+// an old value: after edits and a rebuild the grid paints as a delegate that starts afresh.
+TEST_F(GridView, RepaintsAfterEditsShowWhatAFreshDelegatePaints) {
+    view.setCurrentIndex(QModelIndex());
+    view.clearSelection();
+    const QImage first = view.viewport()->grab().toImage();
+    model.setData(at(ROW_C, 0), QStringLiteral("1005"));
+    model.setData(at(0, 2), QStringLiteral("777M"));
+    model.master_train(1)->train_number = QStringLiteral("103Mのコピー");
+    model.refresh();
+    const QImage edited = view.viewport()->grab().toImage();
+    EXPECT_NE(edited, first);
+    view.setItemDelegate(new TimetableDelegate(&view));
+    EXPECT_EQ(edited, view.viewport()->grab().toImage());
+}

@@ -188,9 +188,10 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
     }
 
-    // The style draws the item's panel: the selection and the focus frame need it, a plain
-    // cell is only its background.
-    if (selected || focused) {
+    // The style draws the item's panel: the selection, the focus frame and, in some styles, the
+    // hovered cell need it; a plain cell is only its background.
+    if (option.state &
+        (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         opt.text.clear();
@@ -235,15 +236,14 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
     }
 
-    painter->setPen(kLine);
-    painter->drawLine(cell.topRight(), cell.bottomRight());
+    // The cell's lines, as one-pixel fills (the same pixels as the lines, without a pen).
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kLine);
+    const QRect bottom(cell.left(), cell.bottom(), cell.width(), 1);
     const bool last_station = station && row == m->subsequent_row() - 1;
-    if (row == TimetableModel::DestinationRow || last_station || row == m->note_row()) {
-        painter->setPen(kStrongLine);
-        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-    } else if (row < 6) {
-        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-    }
+    if (row == TimetableModel::DestinationRow || last_station || row == m->note_row())
+        painter->fillRect(bottom, kStrongLine);
+    else if (row < 6)
+        painter->fillRect(bottom, kLine);
     if (selected) {
         const QBrush brush = painter->brush();
         painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
