@@ -336,25 +336,22 @@ void SubsequentTrainDialog::add_link() {
 }
 
 void SubsequentTrainDialog::set_link_route(int index, const QString& new_route) {
-    change_links(
-        [&](DiagramTrain& d) {
-            if (index < 0 || index >= d.subsequent_trains.size() ||
-                d.subsequent_trains[index].route_id == new_route)
-                return false;
-            d.subsequent_trains[index].route_id = new_route;
-            d.subsequent_trains[index].train_id.reset();
-            return true;
-        },
-        true);
+    set_link_target(index, &SubsequentTrainLink::route_id, new_route);
 }
 
 void SubsequentTrainDialog::set_link_direction(int index, const QString& new_direction) {
+    set_link_target(index, &SubsequentTrainLink::direction, new_direction);
+}
+
+void SubsequentTrainDialog::set_link_target(int index, QString SubsequentTrainLink::*member,
+                                            const QString& value) {
     change_links(
         [&](DiagramTrain& d) {
             if (index < 0 || index >= d.subsequent_trains.size() ||
-                d.subsequent_trains[index].direction == new_direction)
+                d.subsequent_trains[index].*member == value)
                 return false;
-            d.subsequent_trains[index].direction = new_direction;
+            d.subsequent_trains[index].*member = value;
+            // Another route or direction: the chosen train is no longer among its trains.
             d.subsequent_trains[index].train_id.reset();
             return true;
         },

@@ -98,6 +98,8 @@ protected:
 
 private:
     void refill_links();
+    // A link's route or direction (`member`); its train is chosen again afterwards.
+    void set_link_target(int index, QString SubsequentTrainLink::*member, const QString& value);
     void open_train_picker(int index, QPushButton* button, QLabel* label);
     // Applies `change` to the links as one recorded step.
     template <class F> void change_links(F&& change, bool refill);
