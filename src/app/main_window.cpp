@@ -266,20 +266,19 @@ void MainWindow::_on_edit_train_types() {
 }
 
 void MainWindow::_on_edit_routes() {
-    if (!_run_route_editor(sidebar_->selected_route_id()))
-        return;
-    _populate_route_list();
-    if (sidebar_->route_list()->count() > 0)
-        sidebar_->route_list()->setCurrentRow(0);
-    _on_timetable_settings_changed();
+    if (_run_route_editor(sidebar_->selected_route_id()))
+        _after_list_edit(&MainWindow::_populate_route_list, sidebar_->route_list());
 }
 
 void MainWindow::_on_edit_diagrams() {
-    if (!_run_diagram_editor(sidebar_->selected_diagram_id()))
-        return;
-    _populate_diagram_list();
-    if (sidebar_->diagram_list()->count() > 0)
-        sidebar_->diagram_list()->setCurrentRow(0);
+    if (_run_diagram_editor(sidebar_->selected_diagram_id()))
+        _after_list_edit(&MainWindow::_populate_diagram_list, sidebar_->diagram_list());
+}
+
+void MainWindow::_after_list_edit(void (MainWindow::*populate)(), QListWidget* list) {
+    (this->*populate)();
+    if (list->count() > 0)
+        list->setCurrentRow(0);
     _on_timetable_settings_changed();
 }
 

@@ -14,6 +14,7 @@
 class QAbstractItemModel;
 class QAbstractItemView;
 class QAction;
+class QListWidget;
 class QMenu;
 class QModelIndex;
 class QStackedWidget;
@@ -105,6 +106,9 @@ public:
     void _on_edit_train_types();
     void _on_edit_routes();
     void _on_edit_diagrams();
+    // After an editor changed the routes or diagrams: the sidebar's list filled again with its
+    // first row selected, and the timetable settings applied.
+    void _after_list_edit(void (MainWindow::*populate)(), QListWidget* list);
 
     // File commands
     void _update_recent_files_menu();
@@ -134,6 +138,8 @@ public:
                                             const QModelIndex& previous);
     void _on_search_next_clicked();
     void _on_search_prev_clicked();
+    // Selects the next matching train column (`forward`) or the previous one, wrapping round.
+    void _select_next_match(bool forward);
 
     // Connects the grid's model and view: their changes mark the project modified and drive
     // the search bar (row 0 of each column is the train number). The timetable grid also

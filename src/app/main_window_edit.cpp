@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tramola {
 
 SearchBar* MainWindow::_build_search_bar() {
@@ -157,32 +159,26 @@ void MainWindow::_on_timetable_cell_current_changed(const QModelIndex& current,
 }
 
 void MainWindow::_on_search_next_clicked() {
-    const QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
+    _select_next_match(true);
+}
+
+void MainWindow::_on_search_prev_clicked() {
+    _select_next_match(false);
+}
+
+void MainWindow::_select_next_match(bool forward) {
+    QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
     if (matches.isEmpty())
         return;
+    if (!forward)
+        std::reverse(matches.begin(), matches.end());
+    // The first match past the current column in the direction of travel, else wrap round.
     const int current = current_column(search_view_);
     int target = matches.first();
     if (current >= 0) {
         for (int col : matches) {
-            if (col > current) {
+            if (forward ? col > current : col < current) {
                 target = col;
-                break;
-            }
-        }
-    }
-    _select_train_column(target);
-}
-
-void MainWindow::_on_search_prev_clicked() {
-    const QList<int> matches = _get_matching_train_columns(search_bar_->search_edit()->text());
-    if (matches.isEmpty())
-        return;
-    const int current = current_column(search_view_);
-    int target = matches.last();
-    if (current >= 0) {
-        for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
-            if (*it < current) {
-                target = *it;
                 break;
             }
         }
