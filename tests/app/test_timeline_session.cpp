@@ -2,6 +2,7 @@
 // operations, a deadhead and a stabling added, each undone and redone from the window, then
 // saved and reopened. Screenshots of the page go to TRAMOLA_SHOTS when it is set.
 #include "app_test_support.h"
+#include "timeline_test_support.h"
 
 #include "timeline/operations_page.h"
 #include "timeline/timeline_dialogs.h"
@@ -11,38 +12,11 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTimer>
-
-#include <functional>
 
 using namespace tramola;
 using namespace tramola::testing;
 
 namespace {
-
-// Runs `act` on the first modal dialog of type D once it is open.
-template <class D> void when_open(std::function<void(D&)> act) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 200)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(*dialog);
-    });
-    timer->start(10);
-}
-
-template <class T> QList<T*> row_of(TimelineScene* scene, const QString& op) {
-    QList<T*> found;
-    for (QGraphicsItem* item : scene->row_items.value(op))
-        if (auto* t = dynamic_cast<T*>(item))
-            found.append(t);
-    return found;
-}
 
 void shot(QWidget* page, const char* name) {
     const QByteArray dir = qgetenv("TRAMOLA_SHOTS");

@@ -3,10 +3,12 @@
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
 #include "core/timeline_trains.h"
+#include "timeline_plan.h"
 
 #include <gtest/gtest.h>
 
 using namespace tramola;
+using namespace tramola::testing;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -16,89 +18,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-const QString DIA = QStringLiteral("D");
+const QString DIA = TIMELINE_DIAGRAM;
 const QString OUT = QStringLiteral("outbound");
-
-// Diagram D with the operations A and B in group G, route R over line L (X Y Z W) with one
-// segment s1 from X to W.
-TramolaProject make_plan() {
-    TramolaProject p;
-    Line line;
-    line.line_id = "L";
-    line.line_name = "本線";
-    for (const char* id : {"X", "Y", "Z", "W"}) {
-        Station st;
-        st.station_id = QString::fromLatin1(id);
-        st.station_name = QString::fromLatin1(id) + "駅";
-        p.stations.insert({st.station_id, st});
-        LineStation ls;
-        ls.station_id = st.station_id;
-        ls.outbound_main_track = "o" + st.station_id;
-        ls.inbound_main_track = "i" + st.station_id;
-        line.station_list.append(ls);
-    }
-    p.lines.insert({"L", line});
-    p.lines_order = {"L"};
-    Route route;
-    route.route_id = "R";
-    LineSegment seg;
-    seg.segment_id = "s1";
-    seg.line_id = "L";
-    seg.start_station = "X";
-    seg.end_station = "W";
-    route.line_segments = {seg};
-    route.container_made(DIA);
-    p.routes.insert({"R", route});
-    p.routes_order = {"R"};
-    Diagram d;
-    d.diagram_id = DIA;
-    for (const char* id : {"A", "B"}) {
-        VehicleOperation op;
-        op.operation_number = QString::fromLatin1(id) + "運用";
-        d.operations.insert({QString::fromLatin1(id), op});
-    }
-    OperationGroup g;
-    g.operation_group_id = "G";
-    g.operations = {"A", "B"};
-    d.operation_groups.insert({"G", g});
-    d.operation_groups_order = {"G"};
-    p.diagrams.insert({DIA, d});
-    p.diagrams_order = {DIA};
-    return p;
-}
-
-OperationAssignment entry(const QString& op, bool reversed = false) {
-    OperationAssignment a;
-    a.operation_id = op;
-    a.formation_is_reversed = reversed;
-    return a;
-}
-
-// Adds outbound train `id` from station `from` at `dep` to `to` at `arr` (empty: no time).
-void add_train(TramolaProject& p, const QString& id, const QString& from, const QString& dep,
-               const QString& to, const QString& arr, QList<OperationAssignment> ops = {}) {
-    Route& route = p.routes.find("R").value();
-    MasterTrain m;
-    m.train_number = id;
-    Stop a;
-    a.segment_id = "s1";
-    a.station_id = from;
-    if (!dep.isEmpty())
-        a.departure_time = dep;
-    Stop b = a;
-    b.station_id = to;
-    b.departure_time.reset();
-    if (!arr.isEmpty())
-        b.arrival_time = arr;
-    m.stops = {a, b};
-    route.outbound_trains.insert({id, m});
-    DiagramTrain t;
-    t.train_id = id;
-    t.operations = std::move(ops);
-    RouteDiagramTrains& c = route.container_made(DIA);
-    c.outbound_trains.insert({id, t});
-    c.outbound_trains_order.append(id);
-}
 
 DiagramTrain& train(TramolaProject& p, const QString& id) {
     return *p.routes.find("R").value().diagram_train(DIA, OUT, id);
@@ -154,21 +75,21 @@ TEST(TimelineRows, GapsAndBarPositions) {
          {{480, 600}, {600, 720}}},
     };
     for (const Case& c : cases) {
-        TramolaProject p = make_plan();
+        TramolaProject p = timeline_plan();
         if (c.start)
             op(p, "A").start_time = QString::fromLatin1(c.start);
         if (c.end)
             op(p, "A").end_time = QString::fromLatin1(c.end);
         int n = 0;
         for (const auto& [dep, arr] : c.trains)
-            add_train(p, QString::number(++n), "X", dep, "Y", arr, {entry("A")});
+            add_timeline_train(p, QString::number(++n), "X", dep, "Y", arr, {operation_entry("A")});
         EXPECT_EQ(timeline_row(p, DIA, "A").gaps, c.gaps) << c.name;
     }
 
-    TramolaProject p = make_plan();
-    add_train(p, "late", "X", "25:10:00", "Y", "", {entry("A")});
-    add_train(p, "secs", "X", "", "Y", "07:30:59", {entry("A")});
-    add_train(p, "none", "X", "", "Y", "", {entry("A")});
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "late", "X", "25:10:00", "Y", "", {operation_entry("A")});
+    add_timeline_train(p, "secs", "X", "", "Y", "07:30:59", {operation_entry("A")});
+    add_timeline_train(p, "none", "X", "", "Y", "", {operation_entry("A")});
     const TimelineRow row = timeline_row(p, DIA, "A");
     ASSERT_EQ(row.trains.size(), 2); // a train without readable times is not drawn
     EXPECT_EQ(row.trains[0].train_id, "secs");
@@ -212,10 +133,10 @@ TEST(TimelineRows, TimesReadLikeTheLenientReader) {
 }
 
 TEST(TimelineRows, ChainBreaksAndPreviousStation) {
-    TramolaProject p = make_plan();
-    add_train(p, "a", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
-    add_train(p, "b", "Z", "09:00:00", "W", "10:00:00", {entry("A")});
-    add_train(p, "c", "W", "11:00:00", "X", "12:00:00", {entry("A")});
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "a", "X", "07:00:00", "Y", "08:00:00", {operation_entry("A")});
+    add_timeline_train(p, "b", "Z", "09:00:00", "W", "10:00:00", {operation_entry("A")});
+    add_timeline_train(p, "c", "W", "11:00:00", "X", "12:00:00", {operation_entry("A")});
     const TimelineRow row = timeline_row(p, DIA, "A");
     ASSERT_EQ(row.trains.size(), 3);
     EXPECT_FALSE(row.trains[0].chain_break);
@@ -236,10 +157,11 @@ TEST(TimelineRows, DragDistanceRoundsHalvesToEven) {
 }
 
 TEST(TimelineEdits, SwapIsOneStepAndOneUndo) {
-    TramolaProject p = make_plan();
-    add_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
-    add_train(p, "t2", "X", "07:30:00", "Y", "08:30:00", {entry("B")});
-    add_train(p, "t3", "X", "08:00:00", "Y", "09:00:00", {entry("B")}); // touches t1
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {operation_entry("A")});
+    add_timeline_train(p, "t2", "X", "07:30:00", "Y", "08:30:00", {operation_entry("B")});
+    add_timeline_train(p, "t3", "X", "08:00:00", "Y", "09:00:00",
+                       {operation_entry("B")}); // touches t1
     op(p, "B").temporary_stabling_events = {stabling("車庫", "07:10:00", "07:20:00")};
     const QList<TimelinePiece> moved = {row_pieces(p, DIA, "A")[0]};
     const QList<TimelinePiece> overlap = overlapping_pieces(moved, row_pieces(p, DIA, "B"));
@@ -264,10 +186,12 @@ TEST(TimelineEdits, SwapIsOneStepAndOneUndo) {
 }
 
 TEST(TimelineEdits, CoupledTrainsKeepTheirPlaceAndAreNotDoubled) {
-    TramolaProject p = make_plan();
+    TramolaProject p = timeline_plan();
     // c is coupled to A (front, reversed) and B; it shows a bar in both rows.
-    add_train(p, "c", "X", "07:00:00", "Y", "08:00:00", {entry("A", true), entry("B")});
-    add_train(p, "d", "X", "09:00:00", "Y", "10:00:00", {entry("C"), entry("A", true)});
+    add_timeline_train(p, "c", "X", "07:00:00", "Y", "08:00:00",
+                       {operation_entry("A", true), operation_entry("B")});
+    add_timeline_train(p, "d", "X", "09:00:00", "Y", "10:00:00",
+                       {operation_entry("C"), operation_entry("A", true)});
     const QList<TimelinePiece> row_a = row_pieces(p, DIA, "A");
     // Its own bar in the target row is no overlap, and it already names B: left as it is.
     EXPECT_TRUE(overlapping_pieces({row_a[0]}, row_pieces(p, DIA, "B")).isEmpty());
@@ -280,7 +204,7 @@ TEST(TimelineEdits, CoupledTrainsKeepTheirPlaceAndAreNotDoubled) {
 }
 
 TEST(TimelineEdits, StablingGoesNowhereWithoutTargetRecord) {
-    TramolaProject p = make_plan();
+    TramolaProject p = timeline_plan();
     op(p, "A").temporary_stabling_events = {stabling("車庫", "07:10:00", "07:20:00")};
     const QList<TimelinePiece> pieces = row_pieces(p, DIA, "A");
     EXPECT_TRUE(move_pieces(p, DIA, "A", "missing", pieces, {}).empty());
@@ -290,7 +214,7 @@ TEST(TimelineEdits, StablingGoesNowhereWithoutTargetRecord) {
 // Editing a stabling into a later place, deleting the one it passed, then undoing both used to
 // write the old values over the wrong stabling.
 TEST(TimelineEdits, StablingEditRecordsBothPositions) {
-    TramolaProject p = make_plan();
+    TramolaProject p = timeline_plan();
     op(p, "A").temporary_stabling_events = {stabling("s1", "10:00:00", "10:30:00"),
                                             stabling("s2", "12:00:00", "12:30:00")};
     HistoryManager history;
@@ -316,8 +240,9 @@ TEST(TimelineEdits, StablingEditRecordsBothPositions) {
 }
 
 TEST(TimelineEdits, DeletingRestoresEveryEntryOnUndo) {
-    TramolaProject p = make_plan();
-    add_train(p, "t", "X", "07:00:00", "Y", "08:00:00", {entry("A", true), entry("B"), entry("A")});
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "t", "X", "07:00:00", "Y", "08:00:00",
+                       {operation_entry("A", true), operation_entry("B"), operation_entry("A")});
     op(p, "A").temporary_stabling_events = {stabling("s1", "10:00:00", "10:30:00"),
                                             stabling("s2", "12:00:00", "12:30:00")};
     HistoryManager history;
@@ -333,9 +258,10 @@ TEST(TimelineEdits, DeletingRestoresEveryEntryOnUndo) {
 }
 
 TEST(TimelineEdits, UndoTouchesOnlyTheRowsOfItsEvents) {
-    TramolaProject p = make_plan();
-    add_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {entry("A")});
-    add_train(p, "t2", "X", "09:00:00", "Y", "10:00:00", {entry("B"), entry("C")});
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "t1", "X", "07:00:00", "Y", "08:00:00", {operation_entry("A")});
+    add_timeline_train(p, "t2", "X", "09:00:00", "Y", "10:00:00",
+                       {operation_entry("B"), operation_entry("C")});
     const QStringList shown = {"A", "B"};
     const EventList swap = move_pieces(p, DIA, "A", "B", {row_pieces(p, DIA, "A")[0]}, {});
     EXPECT_EQ(operations_touched(swap, p, DIA, shown), (QStringList{"A", "B"}));
@@ -348,9 +274,9 @@ TEST(TimelineEdits, UndoTouchesOnlyTheRowsOfItsEvents) {
 }
 
 TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
-    TramolaProject p = make_plan();
-    add_train(p, "saved", "X", "06:00:00", "Y", "06:30:00");
-    add_train(p, "blank", "X", "", "Y", "");
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "saved", "X", "06:00:00", "Y", "06:30:00");
+    add_timeline_train(p, "blank", "X", "", "Y", "");
     train(p, "blank").to_be_saved = false;
     p.stations.find("W").value().show_arrival_time = true;
     const QList<RouteStationEntry> seq = route_station_sequence(p, "R", OUT);
@@ -403,7 +329,7 @@ TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
     EXPECT_EQ(order, (QStringList{"saved", added.train_id, "blank"}));
 
     // Junction: a station ending one segment and starting the next gives two entries.
-    TramolaProject j = make_plan();
+    TramolaProject j = timeline_plan();
     Route& route = j.routes.find("R").value();
     route.line_segments[0].end_station = "Y";
     LineSegment second = route.line_segments[0];
@@ -420,17 +346,17 @@ TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
 }
 
 TEST(TimelineTrains, CandidatesLimitOrderAndCouplingPosition) {
-    TramolaProject p = make_plan();
+    TramolaProject p = timeline_plan();
     for (int i = 0; i < 60; ++i) {
         const QString t = QStringLiteral("%1:%2:00")
                               .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
                               .arg(i % 60, 2, 10, QLatin1Char('0'));
-        add_train(p, QStringLiteral("N%1").arg(i), i % 7 == 0 ? "Z" : "X", t, "Y", "");
+        add_timeline_train(p, QStringLiteral("N%1").arg(i), i % 7 == 0 ? "Z" : "X", t, "Y", "");
     }
-    add_train(p, "early", "X", "09:59:00", "Y", "");
-    add_train(p, "mine", "X", "11:00:00", "Y", "", {entry("A")});
-    add_train(p, "other", "X", "11:00:00", "Y", "", {entry("B")});
-    add_train(p, "hidden", "X", "11:00:00", "Y", "");
+    add_timeline_train(p, "early", "X", "09:59:00", "Y", "");
+    add_timeline_train(p, "mine", "X", "11:00:00", "Y", "", {operation_entry("A")});
+    add_timeline_train(p, "other", "X", "11:00:00", "Y", "", {operation_entry("B")});
+    add_timeline_train(p, "hidden", "X", "11:00:00", "Y", "");
     train(p, "hidden").to_be_saved = false;
 
     CandidateQuery q;
@@ -456,7 +382,7 @@ TEST(TimelineTrains, CandidatesLimitOrderAndCouplingPosition) {
     ASSERT_EQ(found.size(), 1);
 
     HistoryManager history;
-    history.push_events(assign_train(p, DIA, found[0], entry("A", true), 0));
+    history.push_events(assign_train(p, DIA, found[0], operation_entry("A", true), 0));
     EXPECT_EQ(op_ids(train(p, "other")), (QStringList{"A", "B"}));
     EXPECT_TRUE(train(p, "other").operations[0].formation_is_reversed);
     ASSERT_TRUE(history.undo(p));

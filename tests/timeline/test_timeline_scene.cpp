@@ -2,56 +2,36 @@
 #include "timeline/timeline_dialogs.h"
 #include "timeline/timeline_items.h"
 #include "timeline/timeline_view.h"
+#include "timeline_plan.h"
+#include "timeline_test_support.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsSceneMouseEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace tramola;
-using tramola::testing::FakePrompts;
+using namespace tramola::testing;
 
 namespace {
 
-const QString DIA = QStringLiteral("D");
+const QString DIA = TIMELINE_DIAGRAM;
 const QString OUT = QStringLiteral("outbound");
 
-// Operations A and B in group G; route R over stations X Y Z on line L.
+// The shared plan over X Y Z, with the train type "t" (回送, short 回, blue).
 TramolaProject make_plan() {
-    TramolaProject p;
-    Line line;
-    line.line_id = "L";
-    line.line_name = "本線";
-    for (const char* id : {"X", "Y", "Z"}) {
-        Station st;
-        st.station_id = QString::fromLatin1(id);
-        st.station_name = QString::fromLatin1(id) + "駅";
-        p.stations.insert({st.station_id, st});
-        LineStation ls;
-        ls.station_id = st.station_id;
-        line.station_list.append(ls);
-    }
-    p.lines.insert({"L", line});
-    p.lines_order = {"L"};
-    Route route;
-    route.route_id = "R";
-    route.route_name = "本線系統";
-    LineSegment seg;
-    seg.segment_id = "s1";
-    seg.line_id = "L";
-    seg.start_station = "X";
-    seg.end_station = "Z";
-    route.line_segments = {seg};
-    route.container_made(DIA);
-    p.routes.insert({"R", route});
-    p.routes_order = {"R"};
+    TramolaProject p = timeline_plan({"X", "Y", "Z"});
     TrainType type;
     type.train_type_id = "t";
     type.train_type_name = "回送";
@@ -59,57 +39,12 @@ TramolaProject make_plan() {
     type.main_color = "#0000ff";
     p.train_types.insert({"t", type});
     p.train_types_order = {"t"};
-    Diagram d;
-    d.diagram_id = DIA;
-    for (const char* id : {"A", "B"}) {
-        VehicleOperation op;
-        op.operation_number = QString::fromLatin1(id) + "<1>";
-        d.operations.insert({QString::fromLatin1(id), op});
-    }
-    OperationGroup g;
-    g.operation_group_id = "G";
-    g.operations = {"A", "B"};
-    d.operation_groups.insert({"G", g});
-    d.operation_groups_order = {"G"};
-    p.diagrams.insert({DIA, d});
-    p.diagrams_order = {DIA};
     return p;
 }
 
 void add_train(TramolaProject& p, const QString& id, const QString& from, const QString& dep,
                const QString& to, const QString& arr, const QStringList& ops) {
-    Route& route = p.routes.find("R").value();
-    MasterTrain m;
-    m.train_number = id;
-    m.train_type_id = "t";
-    Stop a;
-    a.segment_id = "s1";
-    a.station_id = from;
-    a.departure_time = dep;
-    Stop b = a;
-    b.station_id = to;
-    b.departure_time.reset();
-    b.arrival_time = arr;
-    m.stops = {a, b};
-    route.outbound_trains.insert({id, m});
-    DiagramTrain t;
-    t.train_id = id;
-    for (const QString& op : ops) {
-        OperationAssignment e;
-        e.operation_id = op;
-        t.operations.append(e);
-    }
-    RouteDiagramTrains& c = route.container_made(DIA);
-    c.outbound_trains.insert({id, t});
-    c.outbound_trains_order.append(id);
-}
-
-template <class T> QList<T*> row_of(TimelineScene* scene, const QString& op) {
-    QList<T*> found;
-    for (QGraphicsItem* item : scene->row_items.value(op))
-        if (auto* t = dynamic_cast<T*>(item))
-            found.append(t);
-    return found;
+    add_timeline_train(p, id, from, dep, to, arr, operation_entries(ops), QStringLiteral("t"));
 }
 
 struct Fixture {
@@ -142,6 +77,42 @@ struct Fixture {
         QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
         release.setButton(Qt::LeftButton);
         scene->drag_controller.handle_mouse_release(&release);
+    }
+    // On screen at 6:00, so that real mouse events reach the items.
+    void show() {
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.horizontalScrollBar()->setValue(700);
+    }
+    QPoint at(const QPointF& scene_pos) const { return view.mapFromScene(scene_pos); }
+    TrainTimelineItem* bar(const QString& op, const QString& train) {
+        for (TrainTimelineItem* item : row_of<TrainTimelineItem>(scene, op))
+            if (item->train.train_id == train)
+                return item;
+        return nullptr;
+    }
+    // Opens the context menu at the scene point and returns its entries; `choose` picks one.
+    QStringList context_menu(const QPointF& scene_pos, int choose) {
+        auto entries = std::make_shared<QStringList>();
+        when_open<QMenu>([entries, choose](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                entries->append(action->text());
+            menu.setActiveAction(menu.actions().value(choose));
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        const QPoint p = at(scene_pos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, view.viewport()->mapToGlobal(p));
+        QApplication::sendEvent(view.viewport(), &event);
+        return *entries;
+    }
+    QString tooltip_at(const QPointF& scene_pos) {
+        const QPoint p = at(scene_pos);
+        QHelpEvent event(QEvent::ToolTip, p, view.viewport()->mapToGlobal(p));
+        QApplication::sendEvent(view.viewport(), &event);
+        // Not accepted: no tooltip shown (a shown one is being hidden).
+        const QString text = event.isAccepted() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
     }
     QStringList ops_of(const QString& train) {
         QStringList ids;
@@ -262,6 +233,159 @@ TEST(TimelineScene, DeleteKeyExcludesAfterTheQuestion) {
     EXPECT_EQ(f.ops_of("101"), QStringList{"B"});
     EXPECT_TRUE(f.scene->selected_items.isEmpty());
     QCoreApplication::processEvents();
+}
+
+TEST(TimelineView, ClicksSelectAndPressesBesideBarsClear) {
+    Fixture f;
+    f.show();
+    TrainTimelineItem* t101 = f.bar("A", "101");
+    TrainTimelineItem* t102 = f.bar("A", "102");
+    QWidget* port = f.view.viewport();
+    // On the number text, as anywhere on the bar.
+    QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t101->rect().topLeft() + QPointF(6, 12)));
+    EXPECT_EQ(f.scene->selected_items, QList<TimelineRectItem*>{t101});
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, f.at(t102->rect().center()));
+    EXPECT_EQ(f.scene->selected_items, (QList<TimelineRectItem*>{t101, t102}));
+    // Ctrl on a bar of B: refused, nothing stays selected.
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier,
+                      f.at(f.bar("B", "201")->rect().center()));
+    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_EQ(f.prompts.texts({"information"}),
+              QStringList{"情報|複数の車両運用に跨って選択することはできません"});
+    EXPECT_FALSE(t101->is_timeline_selected());
+
+    // The station initial under a bar is not the bar: a press there empties the selection.
+    QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t102->rect().center()));
+    EXPECT_EQ(f.scene->selected_items, QList<TimelineRectItem*>{t102});
+    ASSERT_TRUE(t102->station_label);
+    QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t102->station_label->rect().center()));
+    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_FALSE(t102->is_timeline_selected());
+}
+
+TEST(TimelineView, DraggingABarAsksToSwapWithTheBusyRow) {
+    Fixture f;
+    add_train(f.project, "202", "X", "09:30:00", "Y", "10:30:00", {"B"});
+    f.scene->refresh();
+    f.show();
+    const QPoint from = f.at(f.bar("A", "102")->rect().center());
+    auto drag_down = [&](int dy) {
+        QTest::mousePress(f.view.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(f.view.viewport(), from + QPoint(0, 10));
+        QTest::mouseMove(f.view.viewport(), from + QPoint(0, dy));
+        QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, from + QPoint(0, dy));
+        QCoreApplication::processEvents();
+    };
+    f.prompts.question_answers = {QMessageBox::No};
+    drag_down(70);
+    ASSERT_EQ(f.prompts.of_kind("question").size(), 1);
+    const PromptCall ask = f.prompts.of_kind("question").first();
+    EXPECT_EQ(ask.title, "確認");
+    EXPECT_EQ(ask.text, "移動先の運用には同じ時間に別の列車・一時入庫が登録されています。\n"
+                        "移動元の運用と列車・一時入庫を入れ替えますか？");
+    EXPECT_EQ(ask.default_button, QMessageBox::No);
+    EXPECT_EQ(f.ops_of("102"), QStringList{"A"}); // declined: nothing moved
+    ASSERT_TRUE(f.bar("A", "102"));
+    EXPECT_EQ(f.bar("A", "102")->pos(), QPointF()); // and the bar is back in its row
+
+    f.prompts.question_answers = {QMessageBox::Yes};
+    drag_down(70);
+    EXPECT_EQ(f.ops_of("102"), QStringList{"B"});
+    EXPECT_EQ(f.ops_of("202"), QStringList{"A"});
+    EXPECT_TRUE(f.bar("B", "102") && f.bar("A", "202"));
+    ASSERT_EQ(f.history.undo_stack().size(), 1u);
+    ASSERT_TRUE(f.history.undo(f.project));
+    EXPECT_EQ(f.ops_of("102"), QStringList{"A"});
+    EXPECT_EQ(f.ops_of("202"), QStringList{"B"});
+    EXPECT_TRUE(f.bar("A", "102") && f.bar("B", "202"));
+    QCoreApplication::processEvents();
+}
+
+TEST(TimelineView, ContextMenusRunTheirEntries) {
+    Fixture f;
+    f.show();
+    // A gap's menu empties the selection, then adds a stabling over the gap's span.
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {},
+                      f.at(f.bar("A", "101")->rect().center()));
+    const auto gaps = row_of<BlankSpaceItem>(f.scene, "A");
+    ASSERT_EQ(gaps.size(), 3);
+    ASSERT_EQ(gaps[1]->start_m, 480); // 08:00 to 09:00
+    when_open<TemporaryStablingDialog>([](TemporaryStablingDialog& d) {
+        d.location_edit->setText("車庫<2>");
+        d.accept();
+    });
+    EXPECT_EQ(
+        f.context_menu(gaps[1]->rect().center(), 2),
+        (QStringList{"ここへ列車を登録", "ここへ時刻表にない回送を追加", "ここへ一時入庫を追加"}));
+    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    const auto& stablings =
+        f.project.diagrams.find(DIA)->second.operations.find("A")->second.temporary_stabling_events;
+    ASSERT_EQ(stablings.size(), 1);
+    EXPECT_EQ(stablings[0].start_time, "08:00:00");
+    EXPECT_EQ(stablings[0].end_time, "09:00:00");
+    ASSERT_EQ(row_of<TemporaryStablingItem>(f.scene, "A").size(), 1);
+
+    // The box's tooltip is plain text; the bar's rich, with the numbers escaped. The initial
+    // under a bar has none.
+    const TemporaryStablingItem* box = row_of<TemporaryStablingItem>(f.scene, "A").first();
+    EXPECT_EQ(f.tooltip_at(box->rect().center()),
+              "<p style='white-space:pre'>車庫&lt;2&gt;\n08:00 - 09:00</p>");
+    EXPECT_EQ(f.tooltip_at(f.bar("A", "102")->rect().center()),
+              "回 102<br><b>A&lt;1&gt;</b><br>Z 09:00 → 10:00 X");
+    EXPECT_EQ(f.tooltip_at(f.bar("A", "102")->station_label->rect().center()), "");
+
+    // The box's menu deletes it after the question.
+    f.prompts.question_answers = {QMessageBox::Yes};
+    EXPECT_EQ(f.context_menu(box->rect().center(), 1),
+              (QStringList{"一時入庫の設定を変更", "この一時入庫を削除"}));
+    EXPECT_EQ(f.prompts.calls.last().text, "この一時入庫(車庫<2>)を削除しますか？");
+    EXPECT_TRUE(stablings.isEmpty());
+    EXPECT_TRUE(row_of<TemporaryStablingItem>(f.scene, "A").isEmpty());
+
+    // A bar's menu excludes its train from that operation only.
+    f.prompts.question_answers = {QMessageBox::Yes};
+    // (Left of 201, which overlaps it.)
+    EXPECT_EQ(f.context_menu(f.bar("B", "101")->rect().topLeft() + QPointF(10, 12), 0),
+              QStringList{"この列車を除外"});
+    EXPECT_EQ(f.ops_of("101"), QStringList{"A"});
+    EXPECT_FALSE(f.bar("B", "101"));
+    EXPECT_EQ(f.history.undo_stack().size(), 3u);
+    QCoreApplication::processEvents();
+}
+
+// What the bars draw themselves: the number on the bar, the initial under it (red where the
+// chain of stations breaks) and the selection pattern.
+TEST(TimelineView, BarsPaintTheirTextsAndSelection) {
+    Fixture f;
+    f.show();
+    TrainTimelineItem* first = f.bar("B", "101");  // X to Y
+    TrainTimelineItem* second = f.bar("B", "201"); // from X: the chain breaks after Y
+    f.press(second);
+    QImage image(f.view.viewport()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    f.view.viewport()->render(&image);
+    auto count = [&](const QRectF& scene_rect, auto&& is) {
+        const QRect r = f.view.mapFromScene(scene_rect).boundingRect() & image.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += is(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; };
+    auto dark = [](const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; };
+    auto white = [](const QColor& c) { return c == QColor(Qt::white); };
+    auto pattern = [](const QColor& c) { return c == QColor(0xee, 0xee, 0xee); };
+    EXPECT_GT(count(first->station_label->rect(), dark), 0);
+    EXPECT_EQ(count(first->station_label->rect(), red), 0);
+    EXPECT_GT(count(second->station_label->rect(), red), 0);
+    EXPECT_EQ(count(second->station_label->rect(), dark), 0);
+    // The first bar's part left of the second, which overlaps it.
+    const QRectF first_only =
+        first->rect().adjusted(0, 0, second->rect().left() - first->rect().right() - 1, 0);
+    EXPECT_GT(count(first_only, white), 0); // its number
+    EXPECT_EQ(count(first_only, pattern), 0);
+    EXPECT_GT(count(second->rect(), pattern), 0);
 }
 
 TEST(TimelineDialogs, MinuteBoxesCarryIntoTheHour) {
