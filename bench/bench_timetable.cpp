@@ -12,8 +12,6 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
-#include <array>
-
 using namespace tramola;
 
 namespace {
@@ -40,10 +38,9 @@ void BM_UpdateData(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateData)->Unit(benchmark::kMillisecond);
 
-// What one repaint asks of every visible cell: the delegate's style option (all its roles in
-// one multiData call, as QStyledItemDelegate does), its own reads of the alignment and the
-// stop type, and the placeholder mark of empty station cells. Row 6 reads its destination
-// from the cache, which is emptied once per sweep.
+// What one repaint asks of every visible cell: the delegate looks each column's records up
+// once and reads every cell's look from them. Row 6 reads its destination from the cache,
+// which is emptied once per sweep.
 void BM_DataSweep(benchmark::State& state) {
     TimetableModel model(&project());
     model.update_data(ROUTE, DIAGRAM, OUTBOUND);
@@ -51,20 +48,9 @@ void BM_DataSweep(benchmark::State& state) {
     for (auto _ : state) {
         model.clear_destination_cache();
         for (int c = FIRST_COLUMN; c < FIRST_COLUMN + SCREEN_COLUMNS; ++c) {
-            for (int r = 0; r < rows; ++r) {
-                const QModelIndex ix = model.index(r, c);
-                std::array<QModelRoleData, 7> data = {
-                    QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
-                    QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
-                    QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
-                    QModelRoleData(Qt::BackgroundRole)};
-                model.multiData(ix, data);
-                benchmark::DoNotOptimize(data);
-                benchmark::DoNotOptimize(model.data(ix, Qt::TextAlignmentRole));
-                benchmark::DoNotOptimize(model.data(ix, TimetableModel::StopTypeRole));
-                if (model.is_station_row(r) && data[5].data().toString().isEmpty())
-                    benchmark::DoNotOptimize(model.placeholder_symbol(ix));
-            }
+            const TimetableModel::ColumnRecords records = model.column_records(c);
+            for (int r = 0; r < rows; ++r)
+                benchmark::DoNotOptimize(model.cell_look(records, r, c));
         }
     }
     state.counters["cells"] = SCREEN_COLUMNS * rows;
