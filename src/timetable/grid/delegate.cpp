@@ -57,6 +57,32 @@ TimetableActions actions_of(QWidget* widget) {
     return {};
 }
 
+// The painter comes in with the view's font, which the cell's texts use (the cell's own font
+// is set when it differs); the pen and the font are put back when the cell is drawn.
+class CellPainterState {
+public:
+    CellPainterState(QPainter* painter, const QFont& cell_font)
+        : painter_(painter), pen_(painter->pen()), font_(painter->font()),
+          own_font_(font_ != cell_font) {
+        if (own_font_)
+            painter->setFont(cell_font);
+    }
+    ~CellPainterState() {
+        painter_->setPen(pen_);
+        if (own_font_)
+            painter_->setFont(font_);
+    }
+    CellPainterState(const CellPainterState&) = delete;
+    CellPainterState& operator=(const CellPainterState&) = delete;
+    bool own_font() const { return own_font_; }
+
+private:
+    QPainter* painter_;
+    const QPen pen_;
+    const QFont font_;
+    const bool own_font_;
+};
+
 const Station* station_of_row(const TimetableModel* m, int row) {
     const StationRow* srow = m ? m->station_row(row) : nullptr;
     if (!srow || !m->project || srow->stop_idx < 0 ||
@@ -70,18 +96,33 @@ const Station* station_of_row(const TimetableModel* m, int row) {
 // ---------------------------------------------------------------------------------------
 // Painting
 
+void TimetableDelegate::paint_panel(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index, const QRect& rect,
+                                    const QColor& background) const {
+    // The style draws the selection, the focus frame and, in some styles, the hovered cell; a
+    // plain cell is only its background.
+    if (option.state &
+        (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.rect = rect;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    } else if (background.isValid()) {
+        painter->fillRect(rect, background);
+    }
+}
+
 void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
-                                             const QModelIndex& index,
-                                             const TimetableModel* m) const {
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    opt.text.clear();
-    const QWidget* w = option.widget;
-    QStyle* style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+                                             const QModelIndex& index, const TimetableModel* m,
+                                             const TimetableModel::ColumnRecords& records) const {
+    paint_panel(painter, option, index, option.rect,
+                m->cell_look(records, index.row(), index.column()).background);
 
     QList<QPair<QString, QColor>> lines;
-    if (const DiagramTrain* d = m->diagram_train(index.column())) {
+    if (const DiagramTrain* d = records.train) {
         for (qsizetype i = 0; i < d->subsequent_trains.size() && i < 3; ++i) {
             const SubsequentTrainLink& link = d->subsequent_trains[i];
             if (!link.train_id)
@@ -101,20 +142,22 @@ void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOpti
                 type ? hex_color(type->main_color, "#333333") : QColor(0x33, 0x33, 0x33));
         }
     }
-    painter->save();
-    painter->setFont(opt.font);
     const int lh = painter->fontMetrics().height();
     const QRect r = option.rect;
     int y = r.top() + floor_div(r.height() - lh * int(lines.size()), 2);
     for (const auto& [text, color] : std::as_const(lines)) {
         painter->setPen(color);
-        painter->drawText(QRect(r.left(), y, r.width(), lh), Qt::AlignCenter, text);
+        texts_.draw(painter, QRect(r.left(), y, r.width(), lh), Qt::AlignCenter, text);
         y += lh;
     }
-    painter->setPen(kLine);
-    painter->drawLine(r.topRight(), r.bottomRight());
-    painter->drawLine(r.bottomLeft(), r.bottomRight());
-    painter->restore();
+    paint_lines(painter, r, kLine);
+}
+
+void TimetableDelegate::paint_lines(QPainter* painter, const QRect& cell, const QColor& bottom) {
+    // One-pixel fills: the same pixels as the lines, without a pen.
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kLine);
+    if (bottom.isValid())
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), bottom);
 }
 
 void TimetableDelegate::begin_paint() {
@@ -148,30 +191,22 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const int row = index.row();
-    if (row == m->subsequent_row()) {
-        paint_subsequent_row(painter, option, index, m);
-        return;
-    }
-    const TimetableModel::CellLook look = [&] {
-        if (painting_)
-            return m->cell_look(records_of(m, index.column()), row, index.column());
-        return m->cell_look(m->column_records(index.column()), row, index.column());
-    }();
+    const TimetableModel::ColumnRecords records =
+        painting_ ? records_of(m, index.column()) : m->column_records(index.column());
     const QRect cell = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
     const bool focused = option.state & QStyle::State_HasFocus;
     const bool station = m->is_station_row(row);
-    // The painter comes in with the view's font, which the cell's text uses; what is changed
-    // here is put back at the end.
-    const QPen pen = painter->pen();
-    const QFont entry_font = painter->font();
-    const bool own_font = entry_font != option.font;
-    if (own_font)
-        painter->setFont(option.font);
-    if (!painting_ || !font_checked_ || own_font) {
+    const CellPainterState kept(painter, option.font);
+    if (!painting_ || !font_checked_ || kept.own_font()) {
         texts_.use_font_of(painter);
-        font_checked_ = painting_ && !own_font;
+        font_checked_ = painting_ && !kept.own_font();
     }
+    if (row == m->subsequent_row()) {
+        paint_subsequent_row(painter, option, index, m, records);
+        return;
+    }
+    const TimetableModel::CellLook look = m->cell_look(records, row, index.column());
 
     QRect text_rect = cell;
     if (look.track_box) {
@@ -188,20 +223,7 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
     }
 
-    // The style draws the item's panel: the selection, the focus frame and, in some styles, the
-    // hovered cell need it; a plain cell is only its background.
-    if (option.state &
-        (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        opt.rect = text_rect;
-        const QWidget* w = option.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-    } else if (look.background.isValid()) {
-        painter->fillRect(text_rect, look.background);
-    }
+    paint_panel(painter, option, index, text_rect, look.background);
 
     // Without a model alignment the row's default holds.
     const bool is_header = row < m->header_row_count();
@@ -236,14 +258,11 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
     }
 
-    // The cell's lines, as one-pixel fills (the same pixels as the lines, without a pen).
-    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kLine);
-    const QRect bottom(cell.left(), cell.bottom(), cell.width(), 1);
     const bool last_station = station && row == m->subsequent_row() - 1;
     if (row == TimetableModel::DestinationRow || last_station || row == m->note_row())
-        painter->fillRect(bottom, kStrongLine);
-    else if (row < 6)
-        painter->fillRect(bottom, kLine);
+        paint_lines(painter, cell, kStrongLine);
+    else
+        paint_lines(painter, cell, row < 6 ? kLine : QColor());
     if (selected) {
         const QBrush brush = painter->brush();
         painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
@@ -252,9 +271,6 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             QRectF(cell.x() + 0.5, cell.y() + 0.5, cell.width() - 1, cell.height() - 1));
         painter->setBrush(brush);
     }
-    painter->setPen(pen);
-    if (own_font)
-        painter->setFont(entry_font);
 }
 
 bool TimetableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

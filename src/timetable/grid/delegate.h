@@ -56,8 +56,13 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    void paint_panel(QPainter* painter, const QStyleOptionViewItem& option,
+                     const QModelIndex& index, const QRect& rect, const QColor& background) const;
     void paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index, const TimetableModel* model) const;
+                              const QModelIndex& index, const TimetableModel* model,
+                              const TimetableModel::ColumnRecords& records) const;
+    // The right edge, and the bottom edge in `bottom` unless it is invalid.
+    static void paint_lines(QPainter* painter, const QRect& cell, const QColor& bottom);
     const TimetableModel::ColumnRecords& records_of(const TimetableModel* m, int column) const;
 
     bool painting_ = false;
