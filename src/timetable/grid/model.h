@@ -175,6 +175,7 @@ public:
         bool track_box = false;       // the row's station shows its track
     };
     CellLook cell_look(const ColumnRecords& records, int row, int col) const;
+
     // The resolved destination text of a column's train (cached).
     QString resolved_destination(int column) const;
 
