@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -542,11 +543,12 @@ public:
             map.insert_or_assign(key, read(kv.value, key));
         }
     }
-    // A keyed object of records read on several threads when it is large: each thread reads
-    // one run of members with a Reader of its own (its own string cache and path), and the
-    // map is filled in document order afterwards. The runs are in document order and each
-    // stops at its first fault, so the fault of the earliest failing run is the one a
-    // reading on one thread would have met first.
+    // A keyed object of records read on several threads when it is large: the members are cut
+    // into slices of PARALLEL_RUN, which the threads take in document order as they come free,
+    // each with a Reader of its own (its own string cache and path); the map is filled in
+    // document order afterwards. A thread stops at its first fault and no slice is taken once
+    // one failed, so every slice before a failing one is read whole or fails itself: the
+    // fault of the earliest failing slice is the one a single thread would have met first.
     template <class T>
     void keyed_records(element e, OrderedMap<T>& map, T (Reader::*read)(element)) {
         map.clear();
@@ -554,8 +556,10 @@ public:
             return;
         const simdjson::dom::object o = object(e);
         const size_t n = o.size();
-        const size_t runs = worker_ ? 1 : std::min<size_t>(read_workers(), n / PARALLEL_RUN);
-        if (runs < 2) {
+        const size_t slices = (n + PARALLEL_RUN - 1) / PARALLEL_RUN;
+        const size_t threads_wanted =
+            worker_ || slices < 2 ? 0 : std::min(read_workers(), slices) - 1;
+        if (threads_wanted == 0) {
             keyed_object(e, map, [&](element t, const QString&) { return (this->*read)(t); });
             return;
         }
@@ -564,38 +568,45 @@ public:
         for (auto kv : o)
             members.emplace_back(kv.key, kv.value);
         std::vector<T> records(members.size());
-        std::vector<std::exception_ptr> faults(runs);
-        auto read_run = [&](Reader* own, size_t run) {
-            const size_t first = members.size() * run / runs;
-            const size_t last = members.size() * (run + 1) / runs;
+        std::vector<std::exception_ptr> faults(slices);
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        const std::vector<Seg> place = path_; // this Reader's path moves on while they read
+        auto read_slices = [&](Reader* own) {
+            size_t slice = slices; // none taken yet
             try {
                 std::optional<Reader> worker;
                 if (!own) {
                     worker.emplace();
-                    worker->path_ = path_;
+                    worker->path_ = place;
                     worker->worker_ = true;
                 }
                 Reader& r = own ? *own : *worker;
                 Scope s(r, std::string_view());
-                for (size_t i = first; i < last; ++i) {
-                    s.at(members[i].first);
-                    records[i] = (r.*read)(members[i].second);
+                while (!failed && (slice = next++) < slices) {
+                    const size_t last = std::min(members.size(), (slice + 1) * PARALLEL_RUN);
+                    for (size_t i = slice * PARALLEL_RUN; i < last; ++i) {
+                        s.at(members[i].first);
+                        records[i] = (r.*read)(members[i].second);
+                    }
                 }
             } catch (...) {
-                faults[run] = std::current_exception();
+                // A Reader that could not be made fails before any slice: the others read on.
+                if (slice < slices) {
+                    faults[slice] = std::current_exception();
+                    failed = true;
+                }
             }
         };
         std::vector<std::thread> threads;
-        threads.reserve(runs - 1);
+        threads.reserve(threads_wanted);
         try {
-            for (size_t run = 1; run < runs; ++run)
-                threads.emplace_back(read_run, nullptr, run);
+            while (threads.size() < threads_wanted)
+                threads.emplace_back(read_slices, nullptr);
         } catch (const std::system_error&) {
-            // no more threads: the runs left are read here
+            // no more threads: fewer read it
         }
-        read_run(this, 0);
-        for (size_t run = threads.size() + 1; run < runs; ++run)
-            read_run(this, run);
+        read_slices(this);
         for (std::thread& t : threads)
             t.join();
         for (const std::exception_ptr& f : faults)
@@ -738,7 +749,7 @@ public:
     }
 
     static constexpr size_t KEY_MAX = 24;
-    // Fewest members a thread is given: below that a thread costs more than it saves.
+    // Members a thread takes at a time: fewer cost more in taking than they save.
     static constexpr size_t PARALLEL_RUN = 64;
     struct Slot {
         uint64_t key[3];
