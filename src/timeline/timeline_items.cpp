@@ -72,10 +72,16 @@ TimelineTextBox measure_timeline_text(const QString& text, int pixel_size) {
     return box;
 }
 
-void TimelineLabel::paint(QPainter* painter) const {
+TimelineText::TimelineText(const QString& text_, int pixel_size_)
+    : text(text_), pixel_size(pixel_size_), box(measure_timeline_text(text_, pixel_size_)),
+      layout(text_) {
+    layout.setTextFormat(Qt::PlainText);
+}
+
+void TimelineText::paint(QPainter* painter, const QPointF& top_left, const QColor& color) const {
     painter->setFont(timeline_font(pixel_size));
     painter->setPen(color);
-    painter->drawText(top_left + QPointF(0, box.ascent), text);
+    painter->drawStaticText(top_left, layout);
 }
 
 TimelineTextItem::TimelineTextItem(TimelineLabel label_) : label(std::move(label_)) {
@@ -129,15 +135,17 @@ void TimelineRectItem::paint_selection_pattern(QPainter* painter) {
 void TimelineRectItem::paint_bar_text(QPainter* painter, const QString& text, const QColor& color) {
     if (text.isEmpty())
         return;
-    if (!text_box_)
-        text_box_ = measure_timeline_text(text, 12);
+    const TimelineText& shown = timeline_scene->chart_text(text, 12);
     const QRectF bar = rect();
-    const TimelineLabel label{
-        text, color, 12, *text_box_,
-        QPointF(bar.x() + 2, bar.y() + (bar.height() - text_box_->height) / 2)};
+    const QPointF top_left(bar.x() + 2, bar.y() + (bar.height() - shown.box.height) / 2);
+    // Most numbers fit their bar; only longer ones need the clip.
+    if (2 + shown.box.width <= bar.width() && shown.box.height <= bar.height()) {
+        shown.paint(painter, top_left, color);
+        return;
+    }
     painter->save();
     painter->setClipRect(bar, Qt::IntersectClip);
-    label.paint(painter);
+    shown.paint(painter, top_left, color);
     painter->restore();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QGraphicsRectItem>
+#include <QStaticText>
 
 #include <optional>
 
@@ -31,15 +32,27 @@ struct TimelineTextBox {
 TimelineTextBox measure_timeline_text(const QString& text, int pixel_size);
 QFont timeline_font(int pixel_size);
 
-// A text drawn at a position: its top left corner at `top_left`.
-struct TimelineLabel {
+// A text of the chart in one of its fonts, measured and laid out once: the scene keeps them
+// (TimelineScene::chart_text), as the same numbers and initials are drawn on every redraw.
+// Copies share the layout.
+struct TimelineText {
+    TimelineText() = default;
+    TimelineText(const QString& text, int pixel_size);
     QString text;
-    QColor color;
     int pixel_size = 12;
     TimelineTextBox box;
+    QStaticText layout;
+    // Draws it with its top left corner at `top_left`.
+    void paint(QPainter* painter, const QPointF& top_left, const QColor& color) const;
+};
+
+// A text drawn at a fixed place: its top left corner at `top_left`.
+struct TimelineLabel {
+    TimelineText text;
+    QColor color;
     QPointF top_left;
-    QRectF rect() const { return {top_left, QSizeF(box.width, box.height)}; }
-    void paint(QPainter* painter) const;
+    QRectF rect() const { return {top_left, QSizeF(text.box.width, text.box.height)}; }
+    void paint(QPainter* painter) const { text.paint(painter, top_left, color); }
 };
 
 // A depot mark ("○" or "△"): a fixed text, measured once per scene.
@@ -47,7 +60,7 @@ class TimelineTextItem final : public QGraphicsItem {
 public:
     explicit TimelineTextItem(TimelineLabel label);
     TimelineLabel label;
-    QString text() const { return label.text; }
+    QString text() const { return label.text.text; }
     QRectF boundingRect() const override { return label.rect(); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
@@ -78,7 +91,6 @@ protected:
 
 private:
     bool selected_ = false;
-    std::optional<TimelineTextBox> text_box_;
 };
 
 class TrainTimelineItem final : public TimelineRectItem {

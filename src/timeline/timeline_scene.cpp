@@ -61,6 +61,8 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     row_items.clear();
     selected_items.clear();
     drag_controller.reset();
+    if (chart_texts_.size() > 50000) // texts of numbers no longer shown, after many edits
+        chart_texts_.clear();
     if (!project_ || !is_set(diagram_id_) || !is_set(operation_group_id_)) {
         setSceneRect(0, 0, timeline_width(), 0);
         return;
@@ -210,11 +212,11 @@ QColor checked_color(const QString& text, const QColor& fallback) {
 
 } // namespace
 
-const TimelineTextBox& TimelineScene::text_box(const QString& text, int pixel_size) {
+const TimelineText& TimelineScene::chart_text(const QString& text, int pixel_size) {
     const auto key = std::pair(pixel_size, text);
-    auto it = text_boxes_.constFind(key);
-    if (it == text_boxes_.constEnd())
-        it = text_boxes_.insert(key, measure_timeline_text(text, pixel_size));
+    auto it = chart_texts_.constFind(key);
+    if (it == chart_texts_.constEnd())
+        it = chart_texts_.insert(key, TimelineText(text, pixel_size));
     return it.value();
 }
 
@@ -241,11 +243,10 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
         made.append(item);
     };
 
-    auto mark = [&](const QString& text, double x_of_right_edge, bool right_aligned) {
-        const TimelineTextBox& box = text_box(text, 16);
-        auto* item = new TimelineTextItem({text, Qt::black, 16, box, QPointF()});
-        item->setPos(right_aligned ? x_of_right_edge - box.width : x_of_right_edge,
-                     y_base + LABEL_TOP_OFFSET);
+    auto mark = [&](const QString& text, double x, bool right_aligned) {
+        const TimelineText& shown = chart_text(text, 16);
+        auto* item = new TimelineTextItem({shown, Qt::black, QPointF()});
+        item->setPos(right_aligned ? x - shown.box.width : x, y_base + LABEL_TOP_OFFSET);
         add(item);
     };
     if (row.start_m)
@@ -269,10 +270,9 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
         std::optional<TimelineLabel> label;
         const QString first_initial = station_initial(*project_, t.first_station);
         if (!first_initial.isEmpty()) {
-            const TimelineTextBox& box = text_box(first_initial, 14);
-            label =
-                TimelineLabel{first_initial, t.chain_break ? QColor(0xff, 0, 0) : QColor(Qt::black),
-                              14, box, QPointF(rect.x() - box.width / 2, bar_y + BAR_HEIGHT)};
+            const TimelineText& shown = chart_text(first_initial, 14);
+            label = TimelineLabel{shown, t.chain_break ? QColor(0xff, 0, 0) : QColor(Qt::black),
+                                  QPointF(rect.x() - shown.box.width / 2, bar_y + BAR_HEIGHT)};
         }
         add(new TrainTimelineItem(rect, op_id, this, t, color, master->train_number,
                                   type ? type->train_type_short_name : QString(),

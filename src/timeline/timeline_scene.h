@@ -98,9 +98,10 @@ public:
 
     // The window of the scene's first view: parent of every box, and where edits are marked.
     QWidget* window_widget() const;
-    // A text's size in a font of the chart, measured once: the depot marks and the station
-    // initials repeat on every row.
-    const TimelineTextBox& text_box(const QString& text, int pixel_size);
+    // A text of the chart in a font of `pixel_size` px, measured and laid out once for the
+    // scene's life: marks and initials repeat on every row, and every redraw draws the same
+    // numbers again.
+    const TimelineText& chart_text(const QString& text, int pixel_size);
     // Redraws one row in place; the hour and row lines stay.
     void _redraw_operation_row(const QString& op_id);
 
@@ -124,7 +125,7 @@ private:
     QPointer<HistoryManager> history_manager_;
     double scale_x_;
     std::optional<QHash<QString, QList<TimelineTrain>>> rows_trains_; // during a full redraw
-    QHash<std::pair<int, QString>, TimelineTextBox> text_boxes_;
+    QHash<std::pair<int, QString>, TimelineText> chart_texts_;
 };
 
 // The hour ruler: 40 px high, as wide as the chart plus a right margin that lets it scroll as
