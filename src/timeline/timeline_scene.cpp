@@ -51,10 +51,9 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     project_ = project;
     diagram_id_ = diagram_id;
     operation_group_id_ = operation_group_id;
-    // In the scene's own order of its top-level items: each removal then finds its item at
-    // the front of that list instead of searching it.
+    // Topmost first: measured, the scene's own lists then give up their items cheapest.
     QList<QGraphicsItem*> top_level;
-    for (QGraphicsItem* item : items(Qt::AscendingOrder))
+    for (QGraphicsItem* item : items(Qt::DescendingOrder))
         if (!item->parentItem())
             top_level.append(item);
     _discard(top_level);

@@ -28,6 +28,9 @@ TimelineView::TimelineView(QWidget* parent)
     setup_view(this, scene_, Qt::white);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDragMode(QGraphicsView::RubberBandDrag);
+    // Edits change a row or two, and a redraw removes thousands of items: one bounding
+    // rectangle of the changes is cheaper to keep than a region of them all.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
 }
 
 void TimelineView::mousePressEvent(QMouseEvent* event) {
