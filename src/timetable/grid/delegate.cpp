@@ -207,24 +207,38 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const TimetableModel::CellLook look = m->cell_look(records, row, index.column());
-
-    QRect text_rect = cell;
-    if (look.track_box) {
-        const QRect box(cell.left(), cell.top(), TRACK_BOX_WIDTH, cell.height());
-        painter->fillRect(box, QColor(0xf7, 0xf7, 0xf7));
-        if (!look.track.isEmpty()) {
-            QFont f = option.font;
-            f.setPointSize(10);
-            painter->setFont(f);
-            painter->setPen(QColor(0x33, 0x33, 0x33));
-            painter->drawText(box, Qt::AlignCenter, look.track);
-            painter->setFont(option.font);
-        }
-        text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
-    }
-
+    const QRect text_rect = look.track_box ? paint_track_box(painter, option, look.track) : cell;
     paint_panel(painter, option, index, text_rect, look.background);
+    paint_cell_text(painter, option, m, row, look, text_rect);
+    if (station && !focused && look.stop_type)
+        paint_stop_mark(painter, cell, *look.stop_type);
+    paint_cell_frame(painter, cell, m, row, selected);
+}
 
+QRect TimetableDelegate::paint_track_box(QPainter* painter, const QStyleOptionViewItem& option,
+                                         const QString& track) {
+    const QRect cell = option.rect;
+    const QRect box(cell.left(), cell.top(), TRACK_BOX_WIDTH, cell.height());
+    painter->fillRect(box, QColor(0xf7, 0xf7, 0xf7));
+    if (!track.isEmpty()) {
+        QFont f = option.font;
+        f.setPointSize(10);
+        painter->setFont(f);
+        painter->setPen(QColor(0x33, 0x33, 0x33));
+        painter->drawText(box, Qt::AlignCenter, track);
+        painter->setFont(option.font);
+    }
+    QRect text_rect = cell;
+    text_rect.setLeft(cell.left() + TRACK_BOX_WIDTH);
+    return text_rect;
+}
+
+void TimetableDelegate::paint_cell_text(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const TimetableModel* m, int row,
+                                        const TimetableModel::CellLook& look,
+                                        const QRect& text_rect) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool focused = option.state & QStyle::State_HasFocus;
     // Without a model alignment the row's default holds.
     const bool is_header = row < m->header_row_count();
     const int align = look.alignment ? *look.alignment
@@ -232,7 +246,7 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                                   : int(Qt::AlignRight | Qt::AlignVCenter));
     if (!look.placeholder.isEmpty() && !selected && !focused) {
         painter->setPen(QColor(Qt::gray));
-        texts_.draw(painter, cell, Qt::AlignCenter, look.placeholder);
+        texts_.draw(painter, option.rect, Qt::AlignCenter, look.placeholder);
     } else if (!look.text.isEmpty()) {
         painter->setPen(look.foreground.isValid() ? look.foreground
                                                   : option.palette.color(QPalette::Text));
@@ -247,22 +261,24 @@ void TimetableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                 text_rect, (align & Qt::AlignVertical_Mask) | Qt::AlignLeft,
                 painter->fontMetrics().elidedText(look.text, Qt::ElideRight, text_rect.width()));
     }
+}
 
-    if (station && !focused && look.stop_type) {
-        if (*look.stop_type == 0) {
-            painter->fillRect(QRect(cell.left() + 18, cell.top(), 2, cell.height()),
-                              QColor(Qt::gray));
-        } else if (*look.stop_type == -1) {
-            painter->setPen(QPen(QColor(Qt::gray), 2, Qt::DotLine));
-            painter->drawLine(cell.left() + 19, cell.top(), cell.left() + 19, cell.bottom());
-        }
+void TimetableDelegate::paint_stop_mark(QPainter* painter, const QRect& cell, int stop_type) {
+    if (stop_type == 0) {
+        painter->fillRect(QRect(cell.left() + 18, cell.top(), 2, cell.height()), QColor(Qt::gray));
+    } else if (stop_type == -1) {
+        painter->setPen(QPen(QColor(Qt::gray), 2, Qt::DotLine));
+        painter->drawLine(cell.left() + 19, cell.top(), cell.left() + 19, cell.bottom());
     }
+}
 
-    const bool last_station = station && row == m->subsequent_row() - 1;
+void TimetableDelegate::paint_cell_frame(QPainter* painter, const QRect& cell,
+                                         const TimetableModel* m, int row, bool selected) {
+    const bool last_station = m->is_station_row(row) && row == m->subsequent_row() - 1;
     if (row == TimetableModel::DestinationRow || last_station || row == m->note_row())
         paint_lines(painter, cell, kStrongLine);
     else
-        paint_lines(painter, cell, row < 6 ? kLine : QColor());
+        paint_lines(painter, cell, row < TimetableModel::DestinationRow ? kLine : QColor());
     if (selected) {
         const QBrush brush = painter->brush();
         painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));

@@ -61,6 +61,16 @@ private:
     void paint_subsequent_row(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index, const TimetableModel* model,
                               const TimetableModel::ColumnRecords& records) const;
+    // The steps of one cell: the track box (giving the rectangle left for the text), the
+    // text or placeholder mark, the stop-type mark, and the lines with the selection frame.
+    static QRect paint_track_box(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QString& track);
+    void paint_cell_text(QPainter* painter, const QStyleOptionViewItem& option,
+                         const TimetableModel* m, int row, const TimetableModel::CellLook& look,
+                         const QRect& text_rect) const;
+    static void paint_stop_mark(QPainter* painter, const QRect& cell, int stop_type);
+    static void paint_cell_frame(QPainter* painter, const QRect& cell, const TimetableModel* m,
+                                 int row, bool selected);
     // The right edge, and the bottom edge in `bottom` unless it is invalid.
     static void paint_lines(QPainter* painter, const QRect& cell, const QColor& bottom);
     const TimetableModel::ColumnRecords& records_of(const TimetableModel* m, int column) const;
