@@ -10,17 +10,59 @@
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tramola {
 
 namespace {
 
 const QColor LINE_COLOR(0xcc, 0xcc, 0xcc);
+
+// The dashed hour lines of the chart as one item that strokes only the part of each line
+// being painted: a dashed line as tall as a hundred rows costs far more to stroke than the
+// screenful shown. Each part starts on a whole dash period, so the dashes fall where the
+// full line puts them.
+class HourLinesItem final : public QGraphicsItem {
+public:
+    HourLinesItem(QList<double> xs, double height) : xs_(std::move(xs)), height_(height) {
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+        setAcceptedMouseButtons(Qt::NoButton);
+        setZValue(0);
+    }
+    // Never under the pointer, like the thin lines it stands for.
+    QPainterPath shape() const override { return QPainterPath(); }
+    QRectF boundingRect() const override {
+        const double right = xs_.isEmpty() ? 0 : xs_.last();
+        return QRectF(-1, -1, right + 2, height_ + 2);
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        const QPen pen(LINE_COLOR, 1, Qt::DashLine);
+        // Qt's dash line: 4 on, 2 off, in pen widths.
+        const double period = 6 * pen.widthF();
+        const QRectF shown = option->exposedRect;
+        const double top = std::max(0.0, std::floor((shown.top() - 1) / period) * period);
+        const double bottom =
+            std::min(height_, std::ceil((shown.bottom() + 1) / period + 1) * period);
+        if (top >= bottom)
+            return;
+        painter->setPen(pen);
+        for (const double x : xs_)
+            if (x >= shown.left() - 1 && x <= shown.right() + 1)
+                painter->drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+
+private:
+    QList<double> xs_;
+    double height_;
+};
 
 const OperationGroup* find_group(const TramolaProject* project, const OptString& diagram_id,
                                  const OptString& group_id) {
@@ -147,11 +189,10 @@ void TimelineScene::_discard(const QList<QGraphicsItem*>& items) {
 
 void TimelineScene::_draw_grid_lines(int rows) {
     const double height = rows * ROW_HEIGHT;
-    QPen hour_pen(LINE_COLOR, 1, Qt::DashLine);
-    for (int hour = 0; hour <= BASE_TIMELINE_MINUTES / 60; ++hour) {
-        const double x = hour * 60 * scale_x_;
-        addLine(x, 0, x, height, hour_pen)->setZValue(0);
-    }
+    QList<double> hour_xs;
+    for (int hour = 0; hour <= BASE_TIMELINE_MINUTES / 60; ++hour)
+        hour_xs.append(hour * 60 * scale_x_);
+    addItem(new HourLinesItem(std::move(hour_xs), height));
     QPen row_pen(LINE_COLOR, 1, Qt::SolidLine);
     for (int i = 1; i < rows; ++i)
         addLine(0, i * ROW_HEIGHT, timeline_width(), i * ROW_HEIGHT, row_pen)->setZValue(0);
