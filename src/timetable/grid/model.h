@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -208,6 +209,14 @@ private:
     bool _record_step(int col, EventList events);
     // The stop position a station row shows, or nullptr when the row names none.
     const StopConfig* _stop_config(const StationRow& row) const;
+    // Writes one member of the stop a station cell shows through `write` (which says whether
+    // it changed anything), adding a bare stop with `track_id` and `stop_type` when the train
+    // has none there; `after` may add events for the written stop (its index `k`). Records
+    // one step; false when nothing was written.
+    bool _write_stop_member(
+        int col, const StationRow& row, const OptString& track_id, int stop_type,
+        const std::function<bool(Stop&)>& write,
+        const std::function<void(MasterTrain&, const QString&, qsizetype, EventList&)>& after = {});
     bool set_stop_type(int col, const StationRow& row, int value);
     bool set_track(int col, const StationRow& row, const OptString& track_id);
     bool set_time(int col, const StationRow& row, const QString& text);

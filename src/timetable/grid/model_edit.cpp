@@ -210,15 +210,30 @@ const StopConfig* TimetableModel::_stop_config(const StationRow& row) const {
     return p < 0 || p >= full_stop_configs.size() ? nullptr : &full_stop_configs[p];
 }
 
-bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
+bool TimetableModel::_write_stop_member(
+    int col, const StationRow& row, const OptString& track_id, int stop_type,
+    const std::function<bool(Stop&)>& write,
+    const std::function<void(MasterTrain&, const QString&, qsizetype, EventList&)>& after) {
     const int p = row.stop_idx;
     const StopConfig* config = _stop_config(row);
     if (!config)
         return false;
-    const StopConfig& cfg = *config;
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
     EventList events;
+    const qsizetype k = write_stop_field(m, route_id, direction, tid, p,
+                                         bare_stop(*config, p, track_id, stop_type), write, events);
+    if (k < 0)
+        return false;
+    if (after)
+        after(m, tid, k, events);
+    return _record_step(col, std::move(events));
+}
+
+bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
+    const StopConfig* config = _stop_config(row);
+    if (!config)
+        return false;
     const auto write = [value](Stop& stop) {
         // An absent type reads as a stop, so choosing "停車" there changes nothing.
         if (stop.stop_type_or_default() == value)
@@ -226,42 +241,29 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
         stop.stop_type = value;
         return true;
     };
-    qsizetype k = write_stop_field(m, route_id, direction, tid, p,
-                                   bare_stop(cfg, p, cfg.track_id, value), write, events);
-    if (k < 0)
-        return false;
-    k = sort_stops(m.stops, k);
-    // The other half of a junction is one station: it takes the same type.
-    for (const qsizetype j : {k - 1, k + 1}) {
-        if (j < 0 || j >= m.stops.size() || m.stops[j].station_id != m.stops[k].station_id)
-            continue;
-        const Stop old = m.stops[j];
-        m.stops[j].stop_type = value;
-        events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
-                                                                old.stop_idx, old, m.stops[j]));
-    }
-    return _record_step(col, std::move(events));
+    const auto junction = [&](MasterTrain& m, const QString& tid, qsizetype k, EventList& events) {
+        k = sort_stops(m.stops, k);
+        // The other half of a junction is one station: it takes the same type.
+        for (const qsizetype j : {k - 1, k + 1}) {
+            if (j < 0 || j >= m.stops.size() || m.stops[j].station_id != m.stops[k].station_id)
+                continue;
+            const Stop old = m.stops[j];
+            m.stops[j].stop_type = value;
+            events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
+                                                                    old.stop_idx, old, m.stops[j]));
+        }
+    };
+    return _write_stop_member(col, row, config->track_id, value, write, junction);
 }
 
 bool TimetableModel::set_track(int col, const StationRow& row, const OptString& track_id) {
-    const int p = row.stop_idx;
-    const StopConfig* config = _stop_config(row);
-    if (!config)
-        return false;
-    const StopConfig& cfg = *config;
-    MasterTrain& m = *master_train(col);
-    const QString tid = train_ids()[col];
-    EventList events;
     const auto write = [&track_id](Stop& stop) {
         if (stop.track_id == track_id)
             return false;
         stop.track_id = track_id;
         return true;
     };
-    if (write_stop_field(m, route_id, direction, tid, p, bare_stop(cfg, p, track_id, 1), write,
-                         events) < 0)
-        return false;
-    return _record_step(col, std::move(events));
+    return _write_stop_member(col, row, track_id, 1, write);
 }
 
 bool TimetableModel::set_time(int col, const StationRow& row, const QString& text) {
