@@ -15,6 +15,7 @@
 
 #include "common/gui_utils.h"
 #include "common/prompts.h"
+#include "common/widgets.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -128,13 +129,11 @@ QWidget* MainWindow::_build_timetable_page() {
 }
 
 QWidget* MainWindow::_build_placeholder_page() {
-    auto* label = new QLabel(
+    QLabel* label = make_placeholder_label(
         QStringLiteral("時刻表を編集するには、路線情報・運行系統・ダイヤの設定を完了してください"),
         this);
-    label->setAlignment(Qt::AlignCenter);
     // Wrapped, so that the one-line hint does not set the window's minimum width.
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #888888; font-size: 18px;"));
     return label;
 }
 

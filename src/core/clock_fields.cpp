@@ -12,6 +12,22 @@ std::optional<TimeFieldValues> leading_fields(const std::optional<QString>& text
     return read_time_fields(QStringView(*text), TimeFields::Leading);
 }
 
+// Minutes of "HH:MM:SS" or "HH:MM" read directly, -1 for any other text. The timeline reads
+// every stop time of every train it draws, and stored times are almost always of these forms;
+// the rest are read the lenient way, which gives the same minutes for these.
+int plain_minutes(const QString& text) {
+    const QChar* c = text.constData();
+    auto digit = [&](qsizetype i) { return c[i].unicode() >= u'0' && c[i].unicode() <= u'9'; };
+    auto value = [&](qsizetype i) {
+        return (c[i].unicode() - u'0') * 10 + c[i + 1].unicode() - u'0';
+    };
+    const qsizetype n = text.size();
+    if ((n == 5 || (n == 8 && c[5] == u':' && digit(6) && digit(7))) && c[2] == u':' && digit(0) &&
+        digit(1) && digit(3) && digit(4))
+        return value(0) * 60 + value(3);
+    return -1;
+}
+
 QString two_digits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -32,6 +48,9 @@ std::optional<int> clock_text_seconds(const std::optional<QString>& text) {
 }
 
 std::optional<int> clock_text_minutes(const std::optional<QString>& text) {
+    if (text)
+        if (const int plain = plain_minutes(*text); plain >= 0)
+            return plain;
     const auto fields = leading_fields(text);
     if (!fields || fields->count < 2)
         return std::nullopt;

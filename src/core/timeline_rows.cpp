@@ -13,29 +13,10 @@ const QString INBOUND = QStringLiteral("inbound");
 const QString OUTBOUND = QStringLiteral("outbound");
 
 // Smallest and largest readable minutes of the train's stops.
-// Minutes of "HH:MM:SS" or "HH:MM" read directly, -1 for any other text. A redraw reads
-// every stop time of every train it draws, and stored times are almost always of these forms;
-// the rest are read the lenient way.
-inline int plain_minutes(const QString& text) {
-    const QChar* c = text.constData();
-    auto digit = [&](qsizetype i) { return c[i].unicode() >= u'0' && c[i].unicode() <= u'9'; };
-    auto value = [&](qsizetype i) {
-        return (c[i].unicode() - u'0') * 10 + c[i + 1].unicode() - u'0';
-    };
-    const qsizetype n = text.size();
-    if ((n == 5 || (n == 8 && c[5] == u':' && digit(6) && digit(7))) && c[2] == u':' && digit(0) &&
-        digit(1) && digit(3) && digit(4))
-        return value(0) * 60 + value(3);
-    return -1;
-}
-
 std::optional<std::pair<int, int>> time_range(const MasterTrain& master) {
     std::optional<std::pair<int, int>> range;
     auto take = [&](const OptString& text) {
-        if (!text)
-            return;
-        const int plain = plain_minutes(*text);
-        const auto m = plain >= 0 ? std::optional<int>(plain) : clock_text_minutes(text);
+        const auto m = timeline_minutes(text);
         if (!m)
             return;
         if (!range)
@@ -66,10 +47,7 @@ void for_each_diagram_train(const TramolaProject& project, const QString& diagra
 } // namespace
 
 std::optional<int> timeline_minutes(const OptString& text) {
-    if (!text)
-        return std::nullopt;
-    const int m = plain_minutes(*text);
-    return m >= 0 ? std::optional<int>(m) : clock_text_minutes(text);
+    return clock_text_minutes(text);
 }
 
 QString timeline_hhmm(const QString& text) {

@@ -1,5 +1,6 @@
 #include "timeline/timeline_scene.h"
 
+#include "common/gui_utils.h"
 #include "core/history_manager.h"
 #include "core/records.h"
 #include "core/timeline_rows.h"
@@ -93,12 +94,7 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     project_ = project;
     diagram_id_ = diagram_id;
     operation_group_id_ = operation_group_id;
-    // Topmost first: measured, the scene's own lists then give up their items cheapest.
-    QList<QGraphicsItem*> top_level;
-    for (QGraphicsItem* item : items(Qt::DescendingOrder))
-        if (!item->parentItem())
-            top_level.append(item);
-    _discard(top_level);
+    _discard(items());
     row_items.clear();
     selected_items.clear();
     drag_controller.reset();
@@ -240,14 +236,7 @@ namespace {
 
 // Colours from files are used only as #rrggbb.
 QColor checked_color(const QString& text, const QColor& fallback) {
-    if (text.size() != 7 || text.at(0) != QLatin1Char('#'))
-        return fallback;
-    for (qsizetype i = 1; i < 7; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return fallback;
-    }
-    return QColor(text);
+    return is_hex_color(text) ? QColor(text) : fallback;
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -572,22 +572,25 @@ public:
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
         const std::vector<Seg> place = path_; // this Reader's path moves on while they read
-        auto read_slices = [&](Reader* own) {
+        // Helpers are kept for the later collections of this read: each one's string cache
+        // is megabytes, and the threads that used it were joined before the next call.
+        helpers_.resize(std::max(helpers_.size(), threads_wanted));
+        auto read_slices = [&](Reader* own, std::unique_ptr<Reader>* helper) {
             size_t slice = slices; // none taken yet
             try {
-                std::optional<Reader> worker;
                 if (!own) {
-                    worker.emplace();
-                    worker->path_ = place;
-                    worker->worker_ = true;
+                    if (!*helper)
+                        *helper = std::make_unique<Reader>();
+                    own = helper->get();
+                    own->path_ = place;
+                    own->worker_ = true;
                 }
-                Reader& r = own ? *own : *worker;
-                Scope s(r, std::string_view());
+                Scope s(*own, std::string_view());
                 while (!failed && (slice = next++) < slices) {
                     const size_t last = std::min(members.size(), (slice + 1) * PARALLEL_RUN);
                     for (size_t i = slice * PARALLEL_RUN; i < last; ++i) {
                         s.at(members[i].first);
-                        records[i] = (r.*read)(members[i].second);
+                        records[i] = (own->*read)(members[i].second);
                     }
                 }
             } catch (...) {
@@ -602,11 +605,11 @@ public:
         threads.reserve(threads_wanted);
         try {
             while (threads.size() < threads_wanted)
-                threads.emplace_back(read_slices, nullptr);
-        } catch (const std::system_error&) {
+                threads.emplace_back(read_slices, nullptr, &helpers_[threads.size()]);
+        } catch (...) {
             // no more threads: fewer read it
         }
-        read_slices(this);
+        read_slices(this, nullptr);
         for (std::thread& t : threads)
             t.join();
         for (const std::exception_ptr& f : faults)
@@ -764,6 +767,7 @@ public:
     size_t names_depth_ = 0;
     bool dropped_ = false; // set by a record's reader for a member it drops
     bool worker_ = false;  // reads a run for another Reader: no threads of its own
+    std::vector<std::unique_ptr<Reader>> helpers_; // the Readers of keyed_records' threads
     struct LayoutGuess {
         MemberLayout layout = 0;
         const std::vector<std::string>* names = nullptr;

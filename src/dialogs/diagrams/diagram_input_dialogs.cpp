@@ -34,7 +34,6 @@ DiagramTextsDialog::DiagramTextsDialog(QWidget* parent, const TramolaProject& pr
                                         QStringLiteral("例) 平"));
     initial_edit_->setFixedWidth(80);
     keep_first_character_on_finish(initial_edit_);
-    column->addWidget(initial_edit_);
     column->addStretch();
 
     accept_button_ = add_button_row(this, column, accept_text);

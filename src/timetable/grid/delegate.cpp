@@ -85,10 +85,7 @@ private:
 
 const Station* station_of_row(const TimetableModel* m, int row) {
     const StationRow* srow = m ? m->station_row(row) : nullptr;
-    if (!srow || !m->project || srow->stop_idx < 0 ||
-        srow->stop_idx >= m->full_stop_sequence.size())
-        return nullptr;
-    return m->project->station(m->full_stop_sequence[srow->stop_idx]);
+    return srow ? m->station_of(*srow) : nullptr;
 }
 
 } // namespace
@@ -119,7 +116,7 @@ void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOpti
                                              const QModelIndex& index, const TimetableModel* m,
                                              const TimetableModel::ColumnRecords& records) const {
     paint_panel(painter, option, index, option.rect,
-                m->cell_look(records, index.row(), index.column()).background);
+                records.train_id ? m->background(records) : QColor());
 
     QList<QPair<QString, QColor>> lines;
     if (const DiagramTrain* d = records.train) {
@@ -173,10 +170,6 @@ void TimetableDelegate::end_paint() {
 
 const TimetableModel::ColumnRecords& TimetableDelegate::records_of(const TimetableModel* m,
                                                                    int column) const {
-    if (columns_model_ != m) {
-        columns_.clear();
-        columns_model_ = m;
-    }
     auto it = columns_.constFind(column);
     if (it == columns_.constEnd())
         it = columns_.insert(column, m->column_records(column));

@@ -77,7 +77,6 @@ private:
 
     bool painting_ = false;
     mutable bool font_checked_ = false;
-    mutable const TimetableModel* columns_model_ = nullptr;
     mutable QHash<int, TimetableModel::ColumnRecords> columns_;
     mutable LineTextCache texts_;
 };

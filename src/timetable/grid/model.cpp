@@ -608,6 +608,12 @@ QColor TimetableModel::foreground(const ColumnRecords& records, const StationRow
     return {};
 }
 
+const Station* TimetableModel::station_of(const StationRow& row) const {
+    if (!project || row.stop_idx < 0 || row.stop_idx >= full_stop_sequence.size())
+        return nullptr;
+    return project->station(full_stop_sequence[row.stop_idx]);
+}
+
 TimetableModel::CellLook TimetableModel::cell_look(const ColumnRecords& records, int row,
                                                    int col) const {
     CellLook look;
@@ -626,9 +632,7 @@ TimetableModel::CellLook TimetableModel::cell_look(const ColumnRecords& records,
         look.stop_type = s->stop_type_or_default();
     if (look.text.isEmpty() && records.master)
         look.placeholder = placeholder_symbol(m, *srow);
-    const Station* station = srow->stop_idx >= 0 && srow->stop_idx < full_stop_sequence.size()
-                                 ? project->station(full_stop_sequence[srow->stop_idx])
-                                 : nullptr;
+    const Station* station = station_of(*srow);
     look.track_box = station && station->show_track_name;
     if (look.track_box && s && s->track_id) {
         auto it = station->tracks.find(*s->track_id);

@@ -176,6 +176,11 @@ public:
         bool track_box = false;       // the row's station shows its track
     };
     CellLook cell_look(const ColumnRecords& records, int row, int col) const;
+    // The station a station row shows, or nullptr.
+    const Station* station_of(const StationRow& row) const;
+    // The column's background (its train type's), invalid for none; what cell_look gives a
+    // column with a train.
+    QColor background(const ColumnRecords& records) const;
 
     // The resolved destination text of a column's train (cached).
     QString resolved_destination(int column) const;
@@ -210,13 +215,12 @@ private:
     // The stop position a station row shows, or nullptr when the row names none.
     const StopConfig* _stop_config(const StationRow& row) const;
     // Writes one member of the stop a station cell shows through `write` (which says whether
-    // it changed anything), adding a bare stop with `track_id` and `stop_type` when the train
-    // has none there; `after` may add events for the written stop (its index `k`). Records
-    // one step; false when nothing was written.
-    bool _write_stop_member(
-        int col, const StationRow& row, const OptString& track_id, int stop_type,
-        const std::function<bool(Stop&)>& write,
-        const std::function<void(MasterTrain&, const QString&, qsizetype, EventList&)>& after = {});
+    // it changed anything); a train without a stop there gets a bare one with `track_id` (the
+    // position's main track when nullopt) and `stop_type`. The event goes to `events`; returns
+    // the index of the stop written, or -1 when nothing changed.
+    qsizetype _write_stop_member(int col, const StationRow& row,
+                                 const std::optional<OptString>& track_id, int stop_type,
+                                 const std::function<bool(Stop&)>& write, EventList& events);
     bool set_stop_type(int col, const StationRow& row, int value);
     bool set_track(int col, const StationRow& row, const OptString& track_id);
     bool set_time(int col, const StationRow& row, const QString& text);
@@ -246,7 +250,6 @@ private:
     // The colours of data() (invalid: none).
     QColor station_foreground(const MasterTrain& m, const StationRow& row) const;
     QColor foreground(const ColumnRecords& records, const StationRow* srow, int row) const;
-    QColor background(const ColumnRecords& records) const;
     QString placeholder_symbol(const MasterTrain& m, const StationRow& row) const;
 
     HistoryManager* history_manager_ = nullptr;

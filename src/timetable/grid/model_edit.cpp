@@ -65,28 +65,6 @@ qsizetype first_stop_index(const QList<Stop>& stops, int stop_idx) {
     return -1;
 }
 
-// One field of train `tid`'s stop at position `p`: the train gets `added` (a bare stop that
-// carries the field) when it has no stop there; otherwise `change` writes the field into the
-// stop it has, or returns false when the stop already holds the value. The event goes to
-// `events`; returns the index of the stop written, or -1 when nothing changed.
-qsizetype write_stop_field(MasterTrain& m, const QString& route_id, const QString& direction,
-                           const QString& tid, int p, const Stop& added,
-                           const std::function<bool(Stop&)>& change, EventList& events) {
-    const qsizetype k = first_stop_index(m.stops, p);
-    if (k < 0) {
-        m.stops.append(added);
-        events.push_back(std::make_shared<AddTrainStopEvent>(route_id, direction, tid,
-                                                             int(m.stops.size() - 1), added));
-        return m.stops.size() - 1;
-    }
-    const Stop old = m.stops[k];
-    if (!change(m.stops[k]))
-        return -1;
-    events.push_back(
-        std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]));
-    return k;
-}
-
 // A number typed into the car-count or named-number cell (null for empty text); false when
 // the text is no whole number.
 bool read_number_cell(const QVariant& value, OptInt& out) {
@@ -210,30 +188,33 @@ const StopConfig* TimetableModel::_stop_config(const StationRow& row) const {
     return p < 0 || p >= full_stop_configs.size() ? nullptr : &full_stop_configs[p];
 }
 
-bool TimetableModel::_write_stop_member(
-    int col, const StationRow& row, const OptString& track_id, int stop_type,
-    const std::function<bool(Stop&)>& write,
-    const std::function<void(MasterTrain&, const QString&, qsizetype, EventList&)>& after) {
+qsizetype TimetableModel::_write_stop_member(int col, const StationRow& row,
+                                             const std::optional<OptString>& track_id,
+                                             int stop_type, const std::function<bool(Stop&)>& write,
+                                             EventList& events) {
     const int p = row.stop_idx;
     const StopConfig* config = _stop_config(row);
     if (!config)
-        return false;
+        return -1;
     MasterTrain& m = *master_train(col);
     const QString tid = train_ids()[col];
-    EventList events;
-    const qsizetype k = write_stop_field(m, route_id, direction, tid, p,
-                                         bare_stop(*config, p, track_id, stop_type), write, events);
-    if (k < 0)
-        return false;
-    if (after)
-        after(m, tid, k, events);
-    return _record_step(col, std::move(events));
+    const qsizetype k = first_stop_index(m.stops, p);
+    if (k < 0) {
+        const Stop added = bare_stop(*config, p, track_id.value_or(config->track_id), stop_type);
+        m.stops.append(added);
+        events.push_back(std::make_shared<AddTrainStopEvent>(route_id, direction, tid,
+                                                             int(m.stops.size() - 1), added));
+        return m.stops.size() - 1;
+    }
+    const Stop old = m.stops[k];
+    if (!write(m.stops[k]))
+        return -1;
+    events.push_back(
+        std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid, p, old, m.stops[k]));
+    return k;
 }
 
 bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
-    const StopConfig* config = _stop_config(row);
-    if (!config)
-        return false;
     const auto write = [value](Stop& stop) {
         // An absent type reads as a stop, so choosing "停車" there changes nothing.
         if (stop.stop_type_or_default() == value)
@@ -241,19 +222,23 @@ bool TimetableModel::set_stop_type(int col, const StationRow& row, int value) {
         stop.stop_type = value;
         return true;
     };
-    const auto junction = [&](MasterTrain& m, const QString& tid, qsizetype k, EventList& events) {
-        k = sort_stops(m.stops, k);
-        // The other half of a junction is one station: it takes the same type.
-        for (const qsizetype j : {k - 1, k + 1}) {
-            if (j < 0 || j >= m.stops.size() || m.stops[j].station_id != m.stops[k].station_id)
-                continue;
-            const Stop old = m.stops[j];
-            m.stops[j].stop_type = value;
-            events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
-                                                                    old.stop_idx, old, m.stops[j]));
-        }
-    };
-    return _write_stop_member(col, row, config->track_id, value, write, junction);
+    EventList events;
+    qsizetype k = _write_stop_member(col, row, std::nullopt, value, write, events);
+    if (k < 0)
+        return false;
+    MasterTrain& m = *master_train(col);
+    const QString tid = train_ids()[col];
+    k = sort_stops(m.stops, k);
+    // The other half of a junction is one station: it takes the same type.
+    for (const qsizetype j : {k - 1, k + 1}) {
+        if (j < 0 || j >= m.stops.size() || m.stops[j].station_id != m.stops[k].station_id)
+            continue;
+        const Stop old = m.stops[j];
+        m.stops[j].stop_type = value;
+        events.push_back(std::make_shared<ChangeTrainStopEvent>(route_id, direction, tid,
+                                                                old.stop_idx, old, m.stops[j]));
+    }
+    return _record_step(col, std::move(events));
 }
 
 bool TimetableModel::set_track(int col, const StationRow& row, const OptString& track_id) {
@@ -263,7 +248,10 @@ bool TimetableModel::set_track(int col, const StationRow& row, const OptString& 
         stop.track_id = track_id;
         return true;
     };
-    return _write_stop_member(col, row, track_id, 1, write);
+    EventList events;
+    if (_write_stop_member(col, row, track_id, 1, write, events) < 0)
+        return false;
+    return _record_step(col, std::move(events));
 }
 
 bool TimetableModel::set_time(int col, const StationRow& row, const QString& text) {

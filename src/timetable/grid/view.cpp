@@ -62,9 +62,7 @@ void TimetableVerticalHeader::paintSection(QPainter* painter, const QRect& rect,
     const QRect area(rect.left() + 8, rect.top(), rect.width() - 8 - 4 - blank, rect.height());
 
     QColor pen = palette().color(QPalette::ButtonText);
-    const Station* station = nullptr;
-    if (srow && m->project && srow->stop_idx >= 0 && srow->stop_idx < m->full_stop_sequence.size())
-        station = m->project->station(m->full_stop_sequence[srow->stop_idx]);
+    const Station* station = srow ? m->station_of(*srow) : nullptr;
     if (station && station->is_signal_station)
         pen = QColor(Qt::gray);
     painter->setPen(pen);
