@@ -7,7 +7,7 @@
 #include "common/widgets.h"
 #include "core/project.h"
 #include "core/record_edits.h"
-#include "dialogs/network/adding_support.h"
+#include "dialogs/adding_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

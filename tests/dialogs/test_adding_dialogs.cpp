@@ -1,9 +1,9 @@
 #include "../core/network_fixture.h"
 #include "widget_test_support.h"
 
+#include "dialogs/adding_support.h"
 #include "dialogs/network/add_line_dialog.h"
 #include "dialogs/network/add_station_dialog.h"
-#include "dialogs/network/adding_support.h"
 #include "dialogs/network/track_dialogs.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "../core/network_fixture.h"
-#include "dialogs/network/adding_support.h"
+#include "dialogs/adding_support.h"
 #include "dialogs/routes/add_route_dialog.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/routes/segment_dialogs.h"

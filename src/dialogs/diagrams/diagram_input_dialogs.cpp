@@ -1,8 +1,8 @@
 #include "diagram_input_dialogs.h"
 
-#include "../network/adding_support.h"
 #include "core/project.h"
 #include "core/text_cut.h"
+#include "dialogs/adding_support.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding_support.h"
+#include "dialogs/adding_support.h"
 
 namespace tramola {
 

@@ -1,6 +1,6 @@
 #include "add_station_dialog.h"
 
-#include "adding_support.h"
+#include "dialogs/adding_support.h"
 #include "network_texts.h"
 
 #include "common/prompts.h"

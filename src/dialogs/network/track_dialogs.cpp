@@ -1,6 +1,6 @@
 #include "track_dialogs.h"
 
-#include "adding_support.h"
+#include "dialogs/adding_support.h"
 
 #include "common/prompts.h"
 #include "core/project.h"

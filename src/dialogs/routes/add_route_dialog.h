@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/network/adding_support.h"
+#include "dialogs/adding_support.h"
 
 namespace tramola {
 

@@ -1,6 +1,6 @@
 #include "segment_dialogs.h"
 
-#include "dialogs/network/adding_support.h"
+#include "dialogs/adding_support.h"
 
 #include "common/prompts.h"
 #include "core/segment_edits.h"
