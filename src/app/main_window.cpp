@@ -8,7 +8,7 @@
 #include "dialogs/network/line_station_editor.h"
 #include "dialogs/operations/vehicle_operation_editor.h"
 #include "dialogs/routes/route_editor.h"
-#include "dialogs/train_type_editor.h"
+#include "dialogs/train_types/train_type_editor.h"
 #include "timeline/operations_page.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"

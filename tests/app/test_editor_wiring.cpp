@@ -10,7 +10,7 @@
 #include "dialogs/routes/add_route_dialog.h"
 #include "dialogs/routes/route_editor.h"
 #include "dialogs/routes/segment_dialogs.h"
-#include "dialogs/train_type_editor.h"
+#include "dialogs/train_types/train_type_editor.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
 

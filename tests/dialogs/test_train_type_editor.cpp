@@ -1,5 +1,5 @@
 #include "common/widgets.h"
-#include "dialogs/train_type_editor.h"
+#include "dialogs/train_types/train_type_editor.h"
 #include "editor_test_support.h"
 
 #include <QCheckBox>
