@@ -1,5 +1,5 @@
-#include "core/record_edits.h"
 #include "core/segment_edits.h"
+#include "core/train_type_edits.h"
 #include "network_fixture.h"
 #include "qt_print.h"
 

@@ -6,7 +6,7 @@
 #include "common/prompts.h"
 #include "common/widgets.h"
 #include "core/project.h"
-#include "core/record_edits.h"
+#include "core/train_type_edits.h"
 #include "dialogs/adding_support.h"
 
 #include <QCheckBox>

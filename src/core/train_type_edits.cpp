@@ -1,4 +1,4 @@
-#include "record_edits.h"
+#include "train_type_edits.h"
 
 namespace tramola {
 
