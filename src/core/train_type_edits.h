@@ -1,6 +1,6 @@
 #pragma once
 
-// Adding, duplicating and deleting train types and routes, as the editors do it: the project
+// Adding, duplicating and deleting train types, as the train-type editor does it: the project
 // changes in place and nothing is recorded for undo.
 
 #include "project.h"
@@ -25,10 +25,5 @@ QString add_train_type(TramolaProject& project, const QString& name, const QStri
 QString duplicate_train_type(TramolaProject& project, const QString& train_type_id);
 // Removes the type; every master train of every route that had it loses its type.
 void delete_train_type(TramolaProject& project, const QString& train_type_id);
-
-// A new empty route with one empty per-diagram record per diagram, at the end of the order.
-void add_route(TramolaProject& project, const QString& route_id, const QString& route_name);
-// Removes the route with its trains, and every mention of it in the order.
-void delete_route(TramolaProject& project, const QString& route_id);
 
 } // namespace tramola

@@ -1,3 +1,4 @@
+#include "core/route_edits.h"
 #include "core/segment_edits.h"
 #include "core/train_type_edits.h"
 #include "network_fixture.h"

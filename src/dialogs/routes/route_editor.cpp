@@ -5,8 +5,8 @@
 #include "common/project_window.h"
 #include "common/prompts.h"
 #include "common/widgets.h"
+#include "core/route_edits.h"
 #include "core/segment_edits.h"
-#include "core/train_type_edits.h"
 #include "segment_dialogs.h"
 
 #include <QFrame>
