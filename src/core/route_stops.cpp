@@ -41,19 +41,6 @@ void append_segment(const Line& line, const LineSegment& segment, QList<StopConf
 
 } // namespace
 
-std::pair<qsizetype, qsizetype>
-segment_end_positions(const Line& line, const QString& start_station, const QString& end_station) {
-    qsizetype start = -1, end = -1;
-    for (qsizetype i = 0; i < line.station_list.size() && (start < 0 || end < 0); ++i) {
-        const QString& id = line.station_list[i].station_id;
-        if (start < 0 && id == start_station)
-            start = i;
-        if (end < 0 && id == end_station)
-            end = i;
-    }
-    return {start, end};
-}
-
 QStringList segment_station_ids(const Line& line, const QString& start_station,
                                 const QString& end_station) {
     const auto [start, end] = segment_end_positions(line, start_station, end_station);
