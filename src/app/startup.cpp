@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 
 namespace tramola {
 
@@ -16,6 +17,12 @@ QTranslator* install_qt_translation(QCoreApplication& app) {
     }
     QCoreApplication::installTranslator(translator);
     return translator;
+}
+
+void use_japanese_locale() {
+    QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    japanese.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(japanese);
 }
 
 StartupProject load_startup_project(const QStringList& arguments) {

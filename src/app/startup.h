@@ -17,6 +17,12 @@ namespace tramola {
 // nullptr when the translation is not installed (the toolkit then speaks English).
 QTranslator* install_qt_translation(QCoreApplication& app);
 
+// Makes Japan's Japanese the locale of every widget made afterwards, whatever the system's:
+// calendars name months and weekdays in Japanese and begin the week on Sunday, and the
+// toolkit writes dates as in Japan. Numbers keep no group separators, as under the C locale,
+// so that no count in a spin box or list shows "1,000". Call before the first window.
+void use_japanese_locale();
+
 struct StartupProject {
     TramolaProject project;
     std::optional<QString> filepath;

@@ -3,9 +3,50 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QProcess>
 
 namespace tramola {
+
+namespace {
+
+// The toolkit's file list writes modification times in the system's locale; this one
+// writes them in the program's, as every other date.
+class ProgramLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kModifiedColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)),
+                                          QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// What QFileDialog's static getters do, with the program's dates in the list.
+QString run_file_dialog(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, QString* selectedFilter,
+                        QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
 
 void Prompts::information(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::information(parent, title, text);
@@ -28,12 +69,12 @@ QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& ti
 
 QString Prompts::open_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& filter, QString* selectedFilter) {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
+    return run_file_dialog(parent, caption, dir, filter, selectedFilter, QFileDialog::AcceptOpen);
 }
 
 QString Prompts::save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& filter, QString* selectedFilter) {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+    return run_file_dialog(parent, caption, dir, filter, selectedFilter, QFileDialog::AcceptSave);
 }
 
 QColor Prompts::color(QWidget* parent, const QColor& initial) {

@@ -1,4 +1,9 @@
 #include "app_test_support.h"
+#include "dialogs/diagrams/calendar_period_panel.h"
+#include "dialogs/diagrams/calendar_tab.h"
+#include "dialogs/diagrams/calendar_widget.h"
+#include "dialogs/diagrams/diagram_editor.h"
+#include "run_tests.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -9,7 +14,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 
@@ -18,21 +28,29 @@ using namespace tramola::testing;
 
 namespace {
 
-// The program's own dialogs, run for real: the toolkit's translation installed as at
-// start-up and the standard prompts in place of the fake.
+// The toolkit's translation and the program's locale, set as the program starts, on a system
+// whose locale is C (see main); undone afterwards.
+struct AsAtStartup {
+    AsAtStartup() : translator(install_qt_translation(*QCoreApplication::instance())) {
+        use_japanese_locale();
+    }
+    ~AsAtStartup() {
+        QLocale::setDefault(QLocale::system());
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QTranslator* translator;
+};
+
+// The program's own dialogs, run for real, with the standard prompts in place of the fake.
 class JapaneseDialogs : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        translator_ = install_qt_translation(*QCoreApplication::instance());
         set_prompts(nullptr);
     }
-    void TearDown() override {
-        set_prompts(&prompts_);
-        if (translator_)
-            QCoreApplication::removeTranslator(translator_);
-        delete translator_;
-    }
+    void TearDown() override { set_prompts(&prompts_); }
 
     // Runs `act` on the modal dialog that `open` shows, once it is up; `act` closes it.
     static void with_modal(const std::function<void()>& open,
@@ -65,7 +83,7 @@ protected:
                 QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(".png")));
     }
 
-    QTranslator* translator_ = nullptr;
+    AsAtStartup startup_;
 };
 
 QStringList button_texts(const QList<QAbstractButton*>& buttons) {
@@ -79,10 +97,11 @@ QStringList button_texts(const QList<QAbstractButton*>& buttons) {
 } // namespace
 
 TEST_F(JapaneseDialogs, TranslationComesFromQtsOwnFolder) {
-    ASSERT_NE(translator_, nullptr);
-    EXPECT_EQ(translator_->language(), QStringLiteral("ja"));
+    const QTranslator* translator = startup_.translator;
+    ASSERT_NE(translator, nullptr);
+    EXPECT_EQ(translator->language(), QStringLiteral("ja"));
     EXPECT_TRUE(
-        translator_->filePath().startsWith(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        translator->filePath().startsWith(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 
 TEST_F(JapaneseDialogs, CloseQuestionAndPropertiesButtons) {
@@ -135,4 +154,107 @@ TEST_F(JapaneseDialogs, FileAndColourDialogs) {
                    qobject_cast<QDialog*>(modal)->reject();
                });
     EXPECT_EQ(colour_title, QStringLiteral("色を選択"));
+}
+
+namespace {
+
+struct CalendarLook {
+    Qt::DayOfWeek first_day;
+    QString month;      // the navigation bar's month
+    QString first_name; // the weekday name over the first column
+    bool operator==(const CalendarLook&) const = default;
+};
+
+void PrintTo(const CalendarLook& look, std::ostream* os) {
+    *os << int(look.first_day) << " " << look.month.toStdString() << " "
+        << look.first_name.toStdString();
+}
+
+CalendarLook look_of(QCalendarWidget* calendar) {
+    calendar->setCurrentPage(2027, 1);
+    const auto* month =
+        calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    return {calendar->firstDayOfWeek(), month ? month->text() : QString(),
+            days ? days->model()->index(0, 0).data().toString() : QString()};
+}
+
+} // namespace
+
+TEST_F(JapaneseDialogs, CalendarsNameMonthsAndDaysInJapaneseFromSunday) {
+    ASSERT_EQ(QLocale::system().language(), QLocale::C);
+    auto window = start_window(fixture("shell_plan.tramola"));
+    window->show();
+    QList<CalendarLook> looks;
+    QString field_text;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<DiagramEditorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor);
+        CalendarTab* tab = editor->calendar_tab();
+        tab->add_button()->click();
+        ASSERT_FALSE(tab->panels().isEmpty());
+        PeriodDateEdit* field = tab->panels().last()->start_edit();
+        looks = {look_of(tab->calendar()), look_of(field->calendarWidget())};
+        field_text = field->text();
+        editor->reject();
+    });
+    window->_on_edit_diagrams();
+    const CalendarLook japanese{Qt::Sunday, QStringLiteral("1月"), QStringLiteral("日")};
+    EXPECT_EQ(looks, (QList<CalendarLook>{japanese, japanese}));
+    // The program's own dates keep their form.
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(field_text).hasMatch())
+        << field_text.toStdString();
+    // Numbers as before: no group separators.
+    EXPECT_EQ(QLocale().toString(123456), QStringLiteral("123456"));
+    window->set_modified(false);
+}
+
+TEST_F(JapaneseDialogs, FileListShowsDatesAsInJapan) {
+    const QString plan = dir_.filePath(QStringLiteral("plan.tramola"));
+    {
+        QFile file(plan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.flush(); // a later flush would set the time again
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2027, 1, 2), QTime(16, 36)),
+                                     QFileDevice::FileModificationTime));
+    }
+    QString shown;
+    QString chosen;
+    with_modal(
+        [&] {
+            chosen = prompts().open_file_name(nullptr, QStringLiteral("プロジェクトを開く"),
+                                              dir_.path(), QStringLiteral("(*.tramola)"));
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            // The list fills in the background.
+            QModelIndex name;
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    const QModelIndexList found = list->model()->match(
+                        list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
+                        QStringLiteral("plan.tramola"), 1, Qt::MatchExactly);
+                    name = found.value(0);
+                    return name.isValid();
+                },
+                5000);
+            ASSERT_TRUE(listed);
+            shown = name.siblingAtColumn(3).data().toString();
+            // Chosen in the list, as a click would, through the list's own model.
+            list->setCurrentIndex(name);
+            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own, through QDialog
+        });
+    EXPECT_EQ(shown, QStringLiteral("2027/01/02 16:36"));
+    EXPECT_EQ(chosen, plan);
+}
+
+// The system's locale is C, as on a machine not set up for Japanese.
+int main(int argc, char** argv) {
+    qputenv("LC_ALL", "C.UTF-8");
+    return tramola::testing::run_widget_tests(argc, argv);
 }
