@@ -1,5 +1,6 @@
 #include "project.h"
 
+#include "core/file_errors.h"
 #include "core/io/project_io.h"
 
 #include <QDateTime>
@@ -188,11 +189,10 @@ bool is_compressed_path(const QString& path) {
 // bytes after `length`).
 TramolaProject project_from_buffer(const char* data, size_t length) {
     if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-        throw ProjectLoadError(
-            "line 1, column 1: unexpected UTF-8 byte-order mark at the start of the file");
+        throw ProjectLoadError("1 行目 1 列目: ファイルの先頭に UTF-8 のバイト順マークがあります");
     simdjson::dom::parser parser;
     if (parser.allocate(length, MAX_JSON_DEPTH) != simdjson::SUCCESS)
-        throw ProjectLoadError("not enough memory to read the file");
+        throw ProjectLoadError("ファイルを読み込むためのメモリが足りません");
     simdjson::dom::element root;
     const auto error = parser.parse(data, length, false).get(root);
     if (error) {
@@ -200,13 +200,13 @@ TramolaProject project_from_buffer(const char* data, size_t length) {
         if (const auto fault = find_json_fault(text, MAX_JSON_DEPTH))
             throw ProjectLoadError(describe_place(text, fault->offset) + ": " + fault->what);
         if (error == simdjson::DEPTH_ERROR)
-            throw ProjectLoadError("the JSON text is nested too deeply");
+            throw ProjectLoadError("JSON の入れ子が深すぎます");
         if (error == simdjson::UTF8_ERROR)
-            throw ProjectLoadError("the file is not valid UTF-8 text");
+            throw ProjectLoadError("ファイルが正しい UTF-8 のテキストではありません");
         if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE)
-            throw ProjectLoadError("the file holds a number that cannot be read");
-        throw ProjectLoadError(std::string("the file is not valid JSON: ") +
-                               simdjson::error_message(error));
+            throw ProjectLoadError("ファイルに読み取れない数値があります");
+        throw ProjectLoadError(std::string("ファイルが正しい JSON ではありません（") +
+                               simdjson::error_message(error) + "）");
     }
     const QString version = schema_version_of(root);
     if (is_newer_schema_version(version, QString::fromLatin1(PROJECT_SCHEMA_VERSION)))
@@ -268,7 +268,7 @@ TramolaProject load_project(const QString& filepath) {
         throw ProjectFileNotFoundError("Project file not found: " + filepath.toStdString());
     QFile file(filepath);
     if (!file.open(QIODevice::ReadOnly))
-        throw ProjectLoadError(file.errorString().toStdString());
+        throw ProjectLoadError(file_error_reason(file).toStdString());
     const qint64 size = file.size();
     std::string raw;
     raw.resize(size_t(size) + simdjson::SIMDJSON_PADDING);
@@ -276,7 +276,7 @@ TramolaProject load_project(const QString& filepath) {
     while (got < size) {
         const qint64 n = file.read(raw.data() + got, size - got);
         if (n <= 0)
-            throw ProjectLoadError(file.errorString().toStdString());
+            throw ProjectLoadError(file_error_reason(file).toStdString());
         got += n;
     }
     if (is_compressed_path(filepath)) {

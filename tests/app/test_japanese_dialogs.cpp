@@ -253,6 +253,89 @@ TEST_F(JapaneseDialogs, FileListShowsDatesAsInJapan) {
     EXPECT_EQ(chosen, plan);
 }
 
+namespace {
+
+// The reasons a user reads in the error boxes; the boxes go to the recording fake.
+class JapaneseReasons : public WindowTest {
+protected:
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString folder(const char* name) {
+        EXPECT_TRUE(QDir(dir_.path()).mkdir(QString::fromUtf8(name)));
+        return dir_.filePath(QString::fromUtf8(name));
+    }
+    QString last_box() const {
+        const QList<PromptCall> boxes = prompts_.of_kind(QStringLiteral("critical"));
+        return boxes.isEmpty() ? QString() : boxes.last().text;
+    }
+
+    AsAtStartup startup_;
+};
+
+void accept_next_dialog() {
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+}
+
+} // namespace
+
+TEST_F(JapaneseReasons, OpeningABrokenFileTellsWhereAndWhy) {
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {write("value.tramola", "{\"metadata\": x}"),
+         "1 行目 14 列目: JSON の誤り: 値がありません"},
+        {write("shape.tramola", "{\"entities\": {\"routes\": [{\"route_id\": \"a\"}, "
+                                "{\"route_id\": \"b\"}, {\"route_id\": \"c\", "
+                                "\"line_segments\": 1}]}}"),
+         "entities.routes[2].line_segments: 配列ではありません"},
+        {write("plain.trmd", "{}"), "1 バイト目: gzip 形式のファイルではありません（.trmd "
+                                    "ファイルは gzip で圧縮されています）"},
+        {folder("folder.tramola"), "ファイルではなくフォルダーです"},
+    };
+    auto window = start_window();
+    for (const auto& c : cases) {
+        window->_load_project_in_current_window(c.path);
+        EXPECT_EQ(last_box(), "プロジェクトファイルの読み込み中にエラーが発生しました:\n" +
+                                  c.reason + "\nファイルが破損している可能性があります。");
+    }
+}
+
+// Root writes through permission bits, so the failing paths are ones that fail for anyone.
+TEST_F(JapaneseReasons, SaveAndCsvExportTellWhyTheyFailed) {
+    auto window = start_window(fixture("graph_small.tramola"));
+    window->filepath = folder("plan.tramola");
+    window->_on_save_project();
+    EXPECT_EQ(last_box(),
+              "プロジェクトの保存中にエラーが発生しました:\nファイルではなくフォルダーです");
+
+    window->filepath = dir_.filePath(QString(300, QLatin1Char('x')) + ".tramola");
+    window->_on_save_project();
+    EXPECT_EQ(last_box(), "プロジェクトの保存中にエラーが発生しました:\nファイル名が長すぎます");
+
+    prompts_.save_answers.push_back({folder("grid.csv"), QString()});
+    accept_next_dialog();
+    window->_on_export_csv();
+    EXPECT_EQ(last_box(),
+              "CSVエクスポート中にエラーが発生しました:\nファイルではなくフォルダーです");
+
+    const QString missing = dir_.filePath(QStringLiteral("missing.csv"));
+    prompts_.open_answers.push_back(missing);
+    accept_next_dialog();
+    window->_on_import_csv();
+    EXPECT_EQ(last_box(), "CSVインポート中にエラーが発生しました:\nファイルを開けません: " +
+                              missing + "\nファイルまたはフォルダーが見つかりません");
+    window->set_modified(false);
+}
+
 // The system's locale is C, as on a machine not set up for Japanese.
 int main(int argc, char** argv) {
     qputenv("LC_ALL", "C.UTF-8");

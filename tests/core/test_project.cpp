@@ -185,7 +185,7 @@ TEST(ProjectReading, ManyMastersReadAsFew) {
             << read.dump().substr(0, 2000);
     }
     const std::string place = "entities.routes[0].outbound_trains.";
-    const std::string what = ".stops[0].departure_time: expected a string";
+    const std::string what = ".stops[0].departure_time: 文字列ではありません";
     EXPECT_EQ(load_error(many_masters(700, {650})), place + "t0650" + what);
     // The first fault in the file is the one reported, wherever the others are.
     EXPECT_EQ(load_error(many_masters(700, {640, 15, 350})), place + "t0015" + what);
@@ -392,55 +392,58 @@ TEST_F(ProjectFileTest, BadFilesFailNamingThePlace) {
         p.save_project(path("ok.trmd"));
         gz = read_all(path("ok.trmd"));
     }
-    const std::string end_of_gz = "byte " + std::to_string(gz.size() - 6);
+    const std::string end_of_gz = std::to_string(gz.size() - 5) + " バイト目";
     QByteArray bad_length = gz;
     bad_length.replace(bad_length.size() - 4, 4, "\xff\xff\xff\xff");
     const QList<Case> cases = {
         {"bom.tramola", QByteArray("\xEF\xBB\xBF{}"),
-         "line 1, column 1: unexpected UTF-8 byte-order mark"},
+         "1 行目 1 列目: ファイルの先頭に UTF-8 のバイト順マークがあります"},
         {"utf8.tramola", QByteArray("{\n  \"metadata\": {\"railroad_name\": \"日\xff\"}}"),
-         "line 2, column 35: the file is not valid UTF-8 text"},
+         "2 行目 35 列目: ファイルが正しい UTF-8 のテキストではありません"},
         {"deep.tramola", "{\"metadata\":\n{\"x\": " + deep + "}}",
-         "line 2, column 261: the JSON text is nested too deeply"},
+         "2 行目 261 列目: JSON の入れ子が深すぎます（上限 256 段）"},
         {"big.tramola", "{\"metadata\": {\"x\": 123456789012345678901234567890}}",
-         "line 1, column 20: the number is too large"},
+         "1 行目 20 列目: 数値が大きすぎて読み取れません"},
         {"huge.tramola", "{\"metadata\": {\"x\": [1, -1e400]}}",
-         "line 1, column 24: the number is too large"},
+         "1 行目 24 列目: 数値が大きすぎて読み取れません"},
         {"surrogate.tramola", "{\"metadata\": {\"x\": \"a\\ud800b\"}}",
-         "line 1, column 22: not valid JSON: a \\u escape holds half a surrogate pair"},
-        {"syntax.tramola", "{\"metadata\": ", "line 1, column 14: not valid JSON: the text ends"},
+         "1 行目 22 列目: JSON の誤り: \\u エスケープがサロゲートペアの片方だけです"},
+        {"syntax.tramola",
+         "{\"metadata\": ", "1 行目 14 列目: JSON の誤り: 文書の途中でテキストが終わっています"},
         {"colon.tramola", "{\n    \"metadata\": {},\n    \"entities\" {}\n}",
-         "line 3, column 16: not valid JSON: expected ':'"},
-        {"after.tramola", "{}\n}", "line 2, column 1: not valid JSON: unexpected text after"},
-        {"toplevel.tramola", "[]", "(top level): expected an object"},
-        {"entities.tramola", "{\"entities\": []}", "entities: expected an object"},
+         "3 行目 16 列目: JSON の誤り: メンバー名の後に ':' がありません"},
+        {"after.tramola", "{}\n}",
+         "2 行目 1 列目: JSON の誤り: 文書の終わりの後に余分なテキストがあります"},
+        {"toplevel.tramola", "[]", "（最上位）: オブジェクトではありません"},
+        {"entities.tramola", "{\"entities\": []}", "entities: オブジェクトではありません"},
         {"segments.tramola",
          "{\"entities\": {\"routes\": [{\"route_id\": \"a\"}, {\"route_id\": \"b\"}, "
          "{\"route_id\": \"c\", \"line_segments\": {}}]}}",
-         "entities.routes[2].line_segments: expected an array"},
+         "entities.routes[2].line_segments: 配列ではありません"},
         {"record.tramola", "{\"entities\": {\"lines\": [{\"line_id\": \"a\"}, 5]}}",
-         "entities.lines[1]: expected an object"},
+         "entities.lines[1]: オブジェクトではありません"},
         {"keyed.tramola", "{\"entities\": {\"stations\": {\"s\": []}}}",
-         "entities.stations.s: expected an object"},
-        {"lines.tramola", "{\"entities\": {\"lines\": {}}}", "entities.lines: expected an array"},
+         "entities.stations.s: オブジェクトではありません"},
+        {"lines.tramola", "{\"entities\": {\"lines\": {}}}", "entities.lines: 配列ではありません"},
         {"tracks.tramola", "{\"entities\": {\"stations\": {\"s\": {\"tracks\": {}}}}}",
-         "entities.stations.s.tracks: expected an array"},
+         "entities.stations.s.tracks: 配列ではありません"},
         {"masters.tramola",
          "{\"entities\": {\"routes\": [{\"route_id\": \"r\", \"outbound_trains\": []}]}}",
-         "entities.routes[0].outbound_trains: expected an object"},
+         "entities.routes[0].outbound_trains: オブジェクトではありません"},
         {"type.tramola", "{\"entities\": {\"stations\": {\"s\": {\"is_major_station\": \"yes\"}}}}",
-         "entities.stations.s.is_major_station: expected true or false"},
+         "entities.stations.s.is_major_station: true か false ではありません"},
         {"range.tramola",
          "{\"entities\": {\"lines\": [{\"line_id\": \"a\", \"station_list\": "
          "[{\"absolute_standard_running_time\": 99999999999}]}]}}",
-         "entities.lines[0].station_list[0].absolute_standard_running_time: integer out of "
-         "range"},
-        {"plain.trmd", "{}", "byte 0: not a gzip file"},
+         "entities.lines[0].station_list[0].absolute_standard_running_time: "
+         "整数が範囲を超えています"},
+        {"plain.trmd", "{}", "1 バイト目: gzip 形式のファイルではありません"},
         {"truncated.trmd", gz.left(gz.size() - 6),
-         end_of_gz + ": the compressed file is truncated"},
-        {"length.trmd", bad_length, "the compressed file is damaged (incorrect length check)"},
+         end_of_gz + ": 圧縮ファイルが途中で切れています"},
+        {"length.trmd", bad_length, "圧縮ファイルが壊れています（incorrect length check）"},
         {"trailing.trmd", gz + "junk",
-         "byte " + std::to_string(gz.size()) + ": unexpected data after the end"},
+         std::to_string(gz.size() + 1) +
+             " バイト目: 圧縮ストリームの終わりの後に余分なデータがあります（4 バイト）"},
     };
     for (const Case& c : cases) {
         write_all(path(c.name), c.bytes);
@@ -475,7 +478,12 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile) {
     p.save_project(path("keep.tramola"));
     const QByteArray before = read_all(path("keep.tramola"));
     p.lines_order.append("missing");
-    EXPECT_THROW(p.save_project(path("keep.tramola")), ProjectSaveError);
+    try {
+        p.save_project(path("keep.tramola"));
+        ADD_FAILURE() << "saved";
+    } catch (const ProjectSaveError& e) {
+        EXPECT_EQ(e.message(), "lines の並び順に存在しないレコードがあります: missing");
+    }
     EXPECT_EQ(read_all(path("keep.tramola")), before);
     QDir(dir.path()).mkdir("folder.tramola");
     p.lines_order.clear();
@@ -520,7 +528,7 @@ TramolaProject project_of_size(qsizetype bytes) {
 } // namespace
 
 // A disk that fills part-way through the file: the write stops short and the next one
-// fails; the user must see the system's reason and keep the old file.
+// fails; the user must learn why and keep the old file.
 TEST_F(ProjectFileTest, ShortWriteReportsTheSystemsReason) {
     const QString target = path("plan.tramola");
     project_of_size(100).save_project(target);
@@ -540,7 +548,7 @@ TEST_F(ProjectFileTest, ShortWriteReportsTheSystemsReason) {
         why = e.what();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_EQ(why, "ファイルが大きすぎます");
     EXPECT_EQ(read_all(target), before);
 
     // A real full disk, where a small file system can be mounted (as root).
@@ -557,7 +565,7 @@ TEST_F(ProjectFileTest, ShortWriteReportsTheSystemsReason) {
     }
     EXPECT_FALSE(QFile::exists(disk + "/plan.tramola"));
     ::umount(mount_point.constData());
-    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(why, "ディスクの空き容量がありません");
 }
 #endif
 

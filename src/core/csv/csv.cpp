@@ -2,6 +2,8 @@
 
 #include "sjis.h"
 
+#include "core/file_errors.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -222,7 +224,7 @@ QList<QStringList> read_csv_file(const QString& path, CsvEncoding encoding,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CsvError(
-            QStringLiteral("ファイルを開けません: %1\n%2").arg(path, file.errorString()));
+            QStringLiteral("ファイルを開けません: %1\n%2").arg(path, file_error_reason(file)));
     // Checked before reading, and again on what was read (a file may grow meanwhile).
     const auto too_large = [&] {
         return CsvError(QStringLiteral("ファイルが大きすぎます（上限 %1 MB）。")
@@ -235,7 +237,7 @@ QList<QStringList> read_csv_file(const QString& path, CsvEncoding encoding,
         throw too_large();
     if (file.error() != QFileDevice::NoError)
         throw CsvError(
-            QStringLiteral("ファイルを読めません: %1\n%2").arg(path, file.errorString()));
+            QStringLiteral("ファイルを読めません: %1\n%2").arg(path, file_error_reason(file)));
     return parse_csv(decode_csv_bytes(bytes, encoding), limits);
 }
 

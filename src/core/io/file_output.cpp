@@ -1,5 +1,7 @@
 #include "project_io.h"
 
+#include "core/file_errors.h"
+
 #include <QSaveFile>
 
 namespace tramola {
@@ -8,7 +10,7 @@ void write_file_replacing(const QString& path, std::string_view bytes) {
     // Written beside the target and renamed over it: a failed save leaves the old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ProjectSaveError(file.errorString().toStdString());
+        throw ProjectSaveError(file_error_reason(file).toStdString());
     // A write that stops short (a full disk) sets no error; the next one fails with the
     // system's reason, which is what the user must see.
     const char* at = bytes.data();
@@ -17,8 +19,8 @@ void write_file_replacing(const QString& path, std::string_view bytes) {
         const qint64 n = file.write(at, left);
         if (n <= 0) {
             const std::string why = file.error() != QFileDevice::NoError
-                                        ? file.errorString().toStdString()
-                                        : std::string("the file could not be written");
+                                        ? file_error_reason(file).toStdString()
+                                        : std::string("ファイルに書き込めませんでした");
             file.cancelWriting();
             throw ProjectSaveError(why);
         }
@@ -26,7 +28,7 @@ void write_file_replacing(const QString& path, std::string_view bytes) {
         left -= n;
     }
     if (!file.commit())
-        throw ProjectSaveError(file.errorString().toStdString());
+        throw ProjectSaveError(file_error_reason(file).toStdString());
 }
 
 } // namespace tramola

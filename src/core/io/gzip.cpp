@@ -38,7 +38,7 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
 
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw ProjectSaveError("cannot start compression");
+        throw ProjectSaveError("圧縮を開始できません");
     const size_t header = out.size();
     out.resize(header + deflateBound(&zs, uLong(data.size())));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -49,7 +49,7 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
     const size_t produced = zs.total_out;
     deflateEnd(&zs);
     if (rc != Z_STREAM_END)
-        throw ProjectSaveError("compression failed");
+        throw ProjectSaveError("圧縮に失敗しました");
     out.resize(header + produced);
     put_le32(out,
              quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))));
@@ -59,9 +59,12 @@ std::string gzip_compress(std::string_view data, const QByteArray& latin1_name, 
 
 std::string gzip_decompress(std::string_view data, size_t padding) {
     const auto* in = reinterpret_cast<const unsigned char*>(data.data());
-    auto at = [](size_t offset) { return "byte " + std::to_string(offset) + ": "; };
+    // Counted from 1, as the CSV reader counts its bytes.
+    auto at = [](size_t offset) { return std::to_string(offset + 1) + " バイト目: "; };
     if (data.size() < 2 || in[0] != 0x1f || in[1] != 0x8b)
-        throw ProjectLoadError(at(0) + "not a gzip file (a .trmd file is gzip-compressed)");
+        throw ProjectLoadError(
+            at(0) +
+            "gzip 形式のファイルではありません（.trmd ファイルは gzip で圧縮されています）");
 
     // The trailer of the last member holds the size modulo 4 GiB: a good first guess, taken
     // only while plausible, so that a damaged trailer cannot make the reader claim gigabytes.
@@ -78,7 +81,7 @@ std::string gzip_decompress(std::string_view data, size_t padding) {
 
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-        throw ProjectLoadError("cannot start decompression");
+        throw ProjectLoadError("圧縮の展開を開始できません");
     // zlib counts in 32 bits: feed and drain in slices.
     constexpr size_t SLICE = size_t(1) << 30;
     size_t fed = 0; // bytes of `data` handed to zlib so far
@@ -104,18 +107,18 @@ std::string gzip_decompress(std::string_view data, size_t padding) {
         if (rc == Z_OK)
             continue;
         if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed == data.size())
-            fail(at(data.size()) + "the compressed file is truncated: it ends inside its "
-                                   "gzip stream");
+            fail(at(data.size()) +
+                 "圧縮ファイルが途中で切れています（gzip ストリームの途中で終わっています）");
         if (rc != Z_STREAM_END)
-            fail(at(consumed()) + "the compressed file is damaged" +
-                 (zs.msg ? std::string(" (") + zs.msg + ")" : std::string()));
+            fail(at(consumed()) + "圧縮ファイルが壊れています" +
+                 (zs.msg ? std::string("（") + zs.msg + "）" : std::string()));
         const size_t end = consumed();
         if (end == data.size())
             break;
         // Further members are read too; anything else after the stream is an error.
         if (data.size() - end < 2 || in[end] != 0x1f || in[end + 1] != 0x8b)
-            fail(at(end) + "unexpected data after the end of the compressed stream (" +
-                 std::to_string(data.size() - end) + " bytes)");
+            fail(at(end) + "圧縮ストリームの終わりの後に余分なデータがあります（" +
+                 std::to_string(data.size() - end) + " バイト）");
         inflateReset(&zs);
     }
     inflateEnd(&zs);
@@ -171,7 +174,7 @@ void GzipWriter::work() {
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         std::lock_guard lock(mutex_);
-        failure_ = "cannot start compression";
+        failure_ = "圧縮を開始できません";
         done_.notify_all();
         return;
     }
@@ -208,7 +211,7 @@ void GzipWriter::work() {
 
         lock.lock();
         if (!ok)
-            failure_ = "compression failed";
+            failure_ = "圧縮に失敗しました";
         pieces_[job.index] = std::move(out);
         crcs_[job.index] = crc;
         ++finished_;

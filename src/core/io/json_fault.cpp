@@ -53,7 +53,7 @@ public:
         for (size_t i = 0; i < n_;) {
             const size_t len = utf8_sequence(s_ + i, n_ - i);
             if (len == 0)
-                return JsonFault{i, "the file is not valid UTF-8 text"};
+                return JsonFault{i, "ファイルが正しい UTF-8 のテキストではありません"};
             i += len;
         }
         try {
@@ -78,20 +78,20 @@ private:
     }
     void need_more() const {
         if (pos_ >= n_)
-            fault(pos_, "not valid JSON: the text ends before the document is complete");
+            fault(pos_, "JSON の誤り: 文書の途中でテキストが終わっています");
     }
 
     void document() {
         skip_blanks();
         if (pos_ >= n_)
-            fault(pos_, "not valid JSON: the file holds no JSON value");
+            fault(pos_, "JSON の誤り: ファイルに JSON の値がありません");
         std::vector<unsigned char> open; // '{' or '['
         State state = State::Value;
         for (;;) {
             skip_blanks();
             if (state == State::AfterValue && open.empty()) {
                 if (pos_ < n_)
-                    fault(pos_, "not valid JSON: unexpected text after the end of the document");
+                    fault(pos_, "JSON の誤り: 文書の終わりの後に余分なテキストがあります");
                 return;
             }
             need_more();
@@ -100,8 +100,8 @@ private:
             case State::Value:
                 if (c == '{' || c == '[') {
                     if (open.size() >= max_depth_)
-                        fault(pos_, "the JSON text is nested too deeply (more than " +
-                                        std::to_string(max_depth_) + " levels)");
+                        fault(pos_, "JSON の入れ子が深すぎます（上限 " +
+                                        std::to_string(max_depth_) + " 段）");
                     open.push_back(c);
                     ++pos_;
                     skip_blanks();
@@ -120,12 +120,12 @@ private:
                 break;
             case State::Key:
                 if (c != '"')
-                    fault(pos_, "not valid JSON: expected a member name in double quotes");
+                    fault(pos_, "JSON の誤り: 二重引用符で囲んだメンバー名がありません");
                 string();
                 skip_blanks();
                 need_more();
                 if (s_[pos_] != ':')
-                    fault(pos_, "not valid JSON: expected ':' after the member name");
+                    fault(pos_, "JSON の誤り: メンバー名の後に ':' がありません");
                 ++pos_;
                 state = State::Value;
                 break;
@@ -138,8 +138,8 @@ private:
                     ++pos_;
                     open.pop_back();
                 } else {
-                    fault(pos_, in_object ? "not valid JSON: expected ',' or '}'"
-                                          : "not valid JSON: expected ',' or ']'");
+                    fault(pos_, in_object ? "JSON の誤り: ',' か '}' がありません"
+                                          : "JSON の誤り: ',' か ']' がありません");
                 }
                 break;
             }
@@ -160,7 +160,7 @@ private:
                 return;
             }
         }
-        fault(pos_, "not valid JSON: expected a value");
+        fault(pos_, "JSON の誤り: 値がありません");
     }
 
     int hex4(size_t at) const {
@@ -184,39 +184,39 @@ private:
         const size_t start = pos_++;
         for (;;) {
             if (pos_ >= n_)
-                fault(start, "not valid JSON: the string is not closed");
+                fault(start, "JSON の誤り: 文字列が閉じられていません");
             const unsigned char c = s_[pos_];
             if (c == '"') {
                 ++pos_;
                 return;
             }
             if (c < 0x20)
-                fault(pos_, "not valid JSON: a control character in a string must be escaped");
+                fault(pos_, "JSON の誤り: 文字列の中の制御文字がエスケープされていません");
             if (c != '\\') {
                 ++pos_;
                 continue;
             }
             const size_t escape = pos_;
             if (pos_ + 1 >= n_)
-                fault(start, "not valid JSON: the string is not closed");
+                fault(start, "JSON の誤り: 文字列が閉じられていません");
             const unsigned char e = s_[pos_ + 1];
             if (std::string_view("\"\\/bfnrt").find(char(e)) != std::string_view::npos) {
                 pos_ += 2;
                 continue;
             }
             if (e != 'u')
-                fault(escape, "not valid JSON: invalid escape sequence in a string");
+                fault(escape, "JSON の誤り: 文字列の中のエスケープシーケンスが正しくありません");
             const int unit = hex4(pos_ + 2);
             if (unit < 0)
-                fault(escape, "not valid JSON: invalid \\u escape in a string");
+                fault(escape, "JSON の誤り: 文字列の中の \\u エスケープが正しくありません");
             pos_ += 6;
             if (unit >= 0xDC00 && unit <= 0xDFFF)
-                fault(escape, "not valid JSON: a \\u escape holds half a surrogate pair");
+                fault(escape, "JSON の誤り: \\u エスケープがサロゲートペアの片方だけです");
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 const bool paired = n_ - pos_ >= 6 && s_[pos_] == '\\' && s_[pos_ + 1] == 'u';
                 const int low = paired ? hex4(pos_ + 2) : -1;
                 if (low < 0xDC00 || low > 0xDFFF)
-                    fault(escape, "not valid JSON: a \\u escape holds half a surrogate pair");
+                    fault(escape, "JSON の誤り: \\u エスケープがサロゲートペアの片方だけです");
                 pos_ += 6;
             }
         }
@@ -236,13 +236,13 @@ private:
         const size_t int_start = pos_;
         const size_t int_digits = digits();
         if (int_digits == 0 || (int_digits > 1 && s_[int_start] == '0'))
-            fault(start, "not valid JSON: malformed number");
+            fault(start, "JSON の誤り: 数値の書き方が正しくありません");
         bool integral = true;
         if (pos_ < n_ && s_[pos_] == '.') {
             ++pos_;
             integral = false;
             if (digits() == 0)
-                fault(start, "not valid JSON: malformed number");
+                fault(start, "JSON の誤り: 数値の書き方が正しくありません");
         }
         if (pos_ < n_ && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
             ++pos_;
@@ -250,7 +250,7 @@ private:
             if (pos_ < n_ && (s_[pos_] == '+' || s_[pos_] == '-'))
                 ++pos_;
             if (digits() == 0)
-                fault(start, "not valid JSON: malformed number");
+                fault(start, "JSON の誤り: 数値の書き方が正しくありません");
         }
         const std::string_view literal(reinterpret_cast<const char*>(s_ + start), pos_ - start);
         if (integral) {
@@ -260,12 +260,12 @@ private:
             const std::string_view digits_only = literal.substr(negative ? 1 : 0);
             if (digits_only.size() > limit.size() ||
                 (digits_only.size() == limit.size() && digits_only > limit))
-                fault(start, "the number is too large to be read");
+                fault(start, "数値が大きすぎて読み取れません");
         } else {
             const std::string copy(literal);
             const double v = std::strtod(copy.c_str(), nullptr);
             if (std::isinf(v))
-                fault(start, "the number is too large to be read");
+                fault(start, "数値が大きすぎて読み取れません");
         }
     }
 
@@ -293,7 +293,7 @@ std::string describe_place(std::string_view text, size_t offset) {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    return std::to_string(line) + " 行目 " + std::to_string(column) + " 列目";
 }
 
 } // namespace tramola

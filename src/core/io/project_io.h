@@ -47,7 +47,7 @@ struct JsonFault {
     std::string what;
 };
 std::optional<JsonFault> find_json_fault(std::string_view text, size_t max_depth);
-// "line L, column C" of a byte offset; columns count characters.
+// "L 行目 C 列目" of a byte offset; columns count characters.
 std::string describe_place(std::string_view text, size_t offset);
 
 } // namespace tramola

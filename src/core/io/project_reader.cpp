@@ -58,7 +58,7 @@ public:
             }
         }
         if (p.empty())
-            p = "(top level)";
+            p = "（最上位）";
         throw ProjectLoadError(p + ": " + what);
     }
 
@@ -66,7 +66,7 @@ public:
     QString text(element e) {
         std::string_view sv;
         if (e.get_string().get(sv))
-            fail("expected a string");
+            fail("文字列ではありません");
         return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
     }
     // Identifiers and times repeat across thousands of stops: share one string each through
@@ -74,7 +74,7 @@ public:
     QString interned(element e) {
         std::string_view sv;
         if (e.get_string().get(sv))
-            fail("expected a string");
+            fail("文字列ではありません");
         return intern_key(sv);
     }
     QString intern_key(std::string_view sv) {
@@ -108,7 +108,7 @@ public:
             return;
         bool v = false;
         if (e.get_bool().get(v))
-            fail("expected true or false");
+            fail("true か false ではありません");
         out = v;
     }
     int integer(element e) {
@@ -116,19 +116,19 @@ public:
         case element_type::INT64: {
             const int64_t v = int64_t(e);
             if (v < INT32_MIN || v > INT32_MAX)
-                fail("integer out of range");
+                fail("整数が範囲を超えています");
             return int(v);
         }
         case element_type::UINT64:
-            fail("integer out of range");
+            fail("整数が範囲を超えています");
         case element_type::DOUBLE: {
             const double d = double(e);
             if (d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
-                fail("expected an integer");
+                fail("整数ではありません");
             return int(d);
         }
         default:
-            fail("expected an integer");
+            fail("整数ではありません");
         }
     }
     void read_int(element e, int& out) {
@@ -148,7 +148,7 @@ public:
     // Members no record models are kept as they are.
     Json any(element e, size_t depth = 0) {
         if (depth > MAX_JSON_DEPTH)
-            fail("nesting too deep");
+            fail("入れ子が深すぎます");
         switch (e.type()) {
         case element_type::OBJECT: {
             Json o = Json::object();
@@ -181,13 +181,13 @@ public:
     simdjson::dom::object object(element e) {
         simdjson::dom::object o;
         if (e.get_object().get(o))
-            fail("expected an object");
+            fail("オブジェクトではありません");
         return o;
     }
     simdjson::dom::array array(element e) {
         simdjson::dom::array a;
         if (e.get_array().get(a))
-            fail("expected an array");
+            fail("配列ではありません");
         return a;
     }
 
@@ -290,13 +290,13 @@ public:
         case element_type::BOOL:
             if (!bool(v))
                 return false;
-            fail("expected a string");
+            fail("文字列ではありません");
         case element_type::INT64:
         case element_type::UINT64:
         case element_type::DOUBLE:
             if (double(v) == 0)
                 return false;
-            fail("expected a string");
+            fail("文字列ではありません");
         default:
             out = interned(v);
             return !out.isEmpty();
@@ -724,10 +724,10 @@ public:
             // its shape.
             if (v.is_null()) {
                 if (k == "stations" || k == "date_exceptions")
-                    fail("expected an object");
+                    fail("オブジェクトではありません");
                 if (k == "lines" || k == "routes" || k == "train_types" || k == "diagrams" ||
                     k == "calendar_periods")
-                    fail("expected an array");
+                    fail("配列ではありません");
             }
             fields(k, v, IdRecords{"lines", p.lines, p.lines_order, &Reader::line, &Line::line_id},
                    Custom{"stations",

@@ -186,8 +186,8 @@ public:
     static const T& lookup(const OrderedMap<T>& map, const QString& id, const char* what) {
         auto it = map.find(id);
         if (it == map.end())
-            throw ProjectSaveError(std::string("the order of ") + what +
-                                   " names a record that does not exist: " + id.toStdString());
+            throw ProjectSaveError(std::string(what) +
+                                   " の並び順に存在しないレコードがあります: " + id.toStdString());
         return it->second;
     }
 

@@ -4,6 +4,7 @@
 
 #include "common/prompts.h"
 #include "core/csv/csv.h"
+#include "core/file_errors.h"
 #include "core/time_text.h"
 #include "timetable/grid/model.h"
 
@@ -272,15 +273,15 @@ QList<QStringList> build_export_rows(const TimetableModel& model, const CsvExpor
 void write_export_file(const QString& path, const QList<QStringList>& rows) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(file_error_reason(file).toStdString());
     const QByteArray bytes = format_csv_utf8_bom(rows);
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = file_error_reason(file);
         file.cancelWriting();
         throw std::runtime_error(reason.toStdString());
     }
     if (!file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(file_error_reason(file).toStdString());
 }
 
 void export_timetable_to_csv(QWidget* window, const TimetableModel* shown_grid) {
