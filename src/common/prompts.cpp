@@ -12,28 +12,33 @@ namespace tramola {
 
 namespace {
 
-// The toolkit's file list writes modification times in the system's locale; this one
-// writes them in the program's, as every other date.
-class ProgramLocaleDates : public QIdentityProxyModel {
+// The toolkit's file list writes sizes and modification times in the system's locale; this
+// one writes them in the program's, as everything else.
+class ProgramLocaleFileList : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kSizeColumn = 1;
         constexpr int kModifiedColumn = 3;
-        if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(index)),
-                                          QLocale::ShortFormat);
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == kModifiedColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         return QIdentityProxyModel::data(index, role);
     }
 };
 
-// What QFileDialog's static getters do, with the program's dates in the list.
+// What QFileDialog's static getters do, with the program's sizes and dates in the list.
 QString run_file_dialog(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter, QString* selectedFilter,
                         QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+    dialog.setProxyModel(new ProgramLocaleFileList(&dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);

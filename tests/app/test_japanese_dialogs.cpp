@@ -210,7 +210,7 @@ TEST_F(JapaneseDialogs, CalendarsNameMonthsAndDaysInJapaneseFromSunday) {
     window->set_modified(false);
 }
 
-TEST_F(JapaneseDialogs, FileListShowsDatesAsInJapan) {
+TEST_F(JapaneseDialogs, FileListShowsSizesAndDatesAsInJapan) {
     const QString plan = dir_.filePath(QStringLiteral("plan.tramola"));
     {
         QFile file(plan);
@@ -220,7 +220,7 @@ TEST_F(JapaneseDialogs, FileListShowsDatesAsInJapan) {
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2027, 1, 2), QTime(16, 36)),
                                      QFileDevice::FileModificationTime));
     }
-    QString shown;
+    QStringList shown; // size and modification time
     QString chosen;
     with_modal(
         [&] {
@@ -244,12 +244,13 @@ TEST_F(JapaneseDialogs, FileListShowsDatesAsInJapan) {
                 },
                 5000);
             ASSERT_TRUE(listed);
-            shown = name.siblingAtColumn(3).data().toString();
+            shown = QStringList{name.siblingAtColumn(1).data().toString(),
+                                name.siblingAtColumn(3).data().toString()};
             // Chosen in the list, as a click would, through the list's own model.
             list->setCurrentIndex(name);
             static_cast<QDialog*>(dialog)->accept(); // the file dialog's own, through QDialog
         });
-    EXPECT_EQ(shown, QStringLiteral("2027/01/02 16:36"));
+    EXPECT_EQ(shown, (QStringList{"2 バイト", "2027/01/02 16:36"}));
     EXPECT_EQ(chosen, plan);
 }
 
