@@ -73,8 +73,10 @@ struct AssignedTrain {
 QList<AssignedTrain> operation_trains_info(const TramolaProject& project, const QString& diagram_id,
                                            const QString& operation_id);
 // The train that starts first and the one that ends last; ties go to the one found first.
-// Null for an empty list.
+// Null for an empty list. The result points into the list, so a temporary one is refused.
 const AssignedTrain* first_assigned_train(const QList<AssignedTrain>& trains);
 const AssignedTrain* last_assigned_train(const QList<AssignedTrain>& trains);
+const AssignedTrain* first_assigned_train(QList<AssignedTrain>&&) = delete;
+const AssignedTrain* last_assigned_train(QList<AssignedTrain>&&) = delete;
 
 } // namespace tramola

@@ -482,6 +482,30 @@ TEST_F(Import, LinksToTheEarliestTrainDepartingAfterTheLastTime) {
     EXPECT_TRUE(train(ids[4]).subsequent_trains.isEmpty());
 }
 
+TEST_F(Import, LinksReachTheOtherDirectionOfTheSameDiagramOnly) {
+    // An inbound 201 in both diagrams; the outbound 101 of the weekday diagram names it.
+    request.direction = IN;
+    request.positions = positions(true);
+    for (const QString& diagram : {WD, HD}) {
+        request.diagram_id = diagram;
+        run("列番,201\n千歳,11:00\n青山,11:20\n");
+    }
+    const QString inbound = saved(WD, IN).value(0);
+    ASSERT_FALSE(inbound.isEmpty());
+
+    request.direction = OUT;
+    request.positions = positions(false);
+    request.diagram_id = WD;
+    run("列番,101\n連続する列車,201\n青山,10:00\n千歳,10:20\n");
+    const QStringList ids = saved(WD);
+    ASSERT_EQ(ids.size(), 1);
+    const QList<SubsequentTrainLink>& links = train(ids[0]).subsequent_trains;
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].route_id, R);
+    EXPECT_EQ(links[0].direction, IN);
+    EXPECT_EQ(links[0].train_id, inbound);
+}
+
 TEST_F(Import, AllOrNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.csv");

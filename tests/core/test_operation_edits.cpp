@@ -215,8 +215,9 @@ TEST(AssignedTrains, FirstAndLastWithTies) {
     const AssignedTrain* last = last_assigned_train(trains);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->train_id, "i1");
-    EXPECT_EQ(first_assigned_train({}), nullptr);
-    EXPECT_EQ(last_assigned_train({}), nullptr);
+    const QList<AssignedTrain> none;
+    EXPECT_EQ(first_assigned_train(none), nullptr);
+    EXPECT_EQ(last_assigned_train(none), nullptr);
 }
 
 TEST(AssignedTrains, OnlyDeparturesAndUnreadableTimes) {

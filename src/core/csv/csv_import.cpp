@@ -583,8 +583,12 @@ void Importer::make_links() {
             const QString number = raw.trimmed();
             if (number.isEmpty())
                 continue;
+            // Walk the index's own list: `best` must outlive the loop.
+            const auto found = index.constFind(number);
+            if (found == index.cend())
+                continue;
             const Candidate* best = nullptr;
-            for (const Candidate& c : index.value(number))
+            for (const Candidate& c : *found)
                 if (c.departs >= *reference && (!best || c.departs < best->departs))
                     best = &c;
             if (!best)
