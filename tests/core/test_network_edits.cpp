@@ -35,6 +35,11 @@ TEST(NetworkEditsTest, IdentifierRule) {
          {Case{"osaka_loop_1", true}, Case{"A", true}, Case{"", false}, Case{"a-b", false},
           Case{"a b", false}, Case{"駅", false}, Case{"ａ", false}})
         EXPECT_EQ(is_valid_identifier(QString::fromUtf8(c.text)), c.valid) << c.text;
+    // The ends of each accepted range, and the characters just outside them.
+    for (const char* accepted : {"a", "z", "A", "Z", "0", "9", "_"})
+        EXPECT_TRUE(is_valid_identifier(QString::fromLatin1(accepted))) << accepted;
+    for (const char* refused : {"`", "{", "@", "[", "/", ":", "^"})
+        EXPECT_FALSE(is_valid_identifier(QString::fromLatin1(refused))) << refused;
 }
 
 TEST(NetworkEditsTest, LeftCodePointsNeverSplitsASurrogatePair) {

@@ -81,6 +81,12 @@ TEST(RunningTimeTest, Examples) {
          {"A", "B"},
          {"A -/23:59:00 1, B 00:01:00/- 1", "A -/23:58:00 1, B 24:01:20/- 1"},
          QList<int>{0, 200}},
+        // A 0 s sample would put both stations at one place on the graph.
+        {"equal times at both stations give no sample",
+         {"A", "B"},
+         {"A -/10:00:00 1, B 10:00:00/- 1", "B 11:00:00/11:00:00 1, A 11:00:00/- 1",
+          "A -/12:00:00 1, B 12:04:00/- 1"},
+         QList<int>{0, 240}},
         {"a second stop at the start replaces the first",
          {"A", "B"},
          {"A 08:00:00/08:01:00 1, A 08:05:00/08:06:00 1, B 08:09:00/- 1"},

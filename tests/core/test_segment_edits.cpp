@@ -183,6 +183,14 @@ TEST(EditSegmentTest, MovingOntoAnotherLineDropsOnlyThatSegmentsStops) {
     ASSERT_TRUE(edit_segment(p, r, 0, seg("ac", "T", "P", "Q")));
     EXPECT_EQ(stops_of(r, OUT, "o1"),
               QStringList({"cf C -/10:11", "cf F 10:20/-", "gone Z 01:00/-"}));
+
+    // Line M lists C too: the stops at C go all the same, they were stops on line L.
+    Route lone = route_of({seg("ac", "L", "A", "C")});
+    add_train(lone, OUT, "o1", {"ac A -/10:00", "ac B 10:05/10:06", "ac C 10:10/-"});
+    add_train(lone, IN, "i1", {"ac C -/11:00", "ac B 11:05/11:06", "ac A 11:10/-"});
+    ASSERT_TRUE(edit_segment(p, lone, 0, seg("ac", "M", "C", "F")));
+    EXPECT_TRUE(stops_of(lone, OUT, "o1").isEmpty());
+    EXPECT_TRUE(stops_of(lone, IN, "i1").isEmpty());
 }
 
 // At a junction the neighbouring segment's stop has the same line and station: only the
