@@ -131,6 +131,25 @@ TEST(DiagramForDateTest, FirstContainingPeriodDecides) {
     EXPECT_EQ(decide(project, "2025-01-01", true), "rest");
 }
 
+TEST(DiagramForDateTest, APeriodHoldsBothOfItsBounds) {
+    TramolaProject project;
+    CalendarPeriod april = period("2025-04-01", "2025-04-30");
+    CalendarPeriod rest = period(nullptr, nullptr);
+    for (int day = 0; day < 7; ++day) {
+        april.weekday(day) = QStringLiteral("april");
+        rest.weekday(day) = QStringLiteral("rest");
+    }
+    project.calendar_periods = {april, rest};
+    const std::pair<const char*, const char*> cases[] = {
+        {"2025-03-31", "rest"},
+        {"2025-04-01", "april"},
+        {"2025-04-30", "april"},
+        {"2025-05-01", "rest"},
+    };
+    for (const auto& [date, expected] : cases)
+        EXPECT_EQ(decide(project, date), QString::fromLatin1(expected)) << date;
+}
+
 TEST(DiagramForDateTest, HolidaysComeFromTheCallersCacheOncePerYear) {
     const TramolaProject project = weekday_project();
     HolidayCache cache;
@@ -158,6 +177,14 @@ TEST(CalendarPeriodsTest, OrderSortAndOverlaps) {
                                          period("2025-04-01", "2025-04-01"),
                                          period("2025-01-01", "2025-03-31")};
     EXPECT_EQ(overlapping_periods(apart), (QList<bool>{true, false, true}));
+
+    // Both ends are days of the period: sharing one day is an overlap.
+    const QList<CalendarPeriod> touching = {period("2025-01-01", "2025-03-31"),
+                                            period("2025-03-31", "2025-06-30"),
+                                            period("2025-07-01", nullptr)};
+    EXPECT_EQ(overlapping_periods(touching), (QList<bool>{true, true, false}));
+    EXPECT_EQ(overlapping_periods({period("2025-07-01", nullptr), period(nullptr, "2025-07-01")}),
+              (QList<bool>{true, true}));
 }
 
 TEST(CalendarPeriodsTest, NextPeriodStart) {
