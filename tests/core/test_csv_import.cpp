@@ -101,6 +101,7 @@ TEST(CsvImportCells, TimeCells) {
     };
     const Case cases[] = {
         {u"930", "09:30:00", false},
+        {u"1030", "10:30:00", false}, // four digits: hours and minutes
         {u"5", "00:05:00", false},
         {u"12345", "01:23:45", false},
         {u"123456", "12:34:56", false},
@@ -146,6 +147,8 @@ TEST(CsvImportCells, MidnightFlags) {
     // times change nothing.
     EXPECT_EQ(midnight_flags({h(18), std::nullopt, h(12), h(0.5), h(5.99)}),
               (QList<bool>{false, false, false, true, true}));
+    // 06:00 itself is morning.
+    EXPECT_EQ(midnight_flags({h(19), h(6), h(5.99)}), (QList<bool>{false, false, true}));
 }
 
 TEST(CsvImportRows, AttributeKeysByPrefix) {
@@ -291,6 +294,19 @@ TEST_F(Import, StopsAndTerminalRules) {
          "A@s1 -/10:00, D@s1 10:20/-"},
         {"departure rows only", "青山 [発],10:00\n千歳 [発],10:10\n出島 [発],10:20\n",
          "A@s1 -/10:00, C@s1 10:10/10:10, D@s1 10:20/-"},
+        {"departure rows only, starting within a segment", "千歳 [発],10:10\n出島 [発],10:20\n",
+         "C@s1 -/10:10, D@s1 10:20/-"},
+        {"two bare rows of one station: arrival, then departure",
+         "青山,10:00\n千歳,10:09\n千歳,10:11\n出島,10:20\n",
+         "A@s1 -/10:00, C@s1 10:09/10:11, D@s1 10:20/-"},
+        {"passing arrival at the last stop", "青山,10:00\n千歳 [着],10:10?\n",
+         "A@s1 -/10:00, C@s1 10:10/10:10?"},
+        {"passing departure at the last stop", "青山,10:00\n千歳 [着],\n千歳 [発],10:10?\n",
+         "A@s1 -/10:00, C@s1 10:10/10:10?"},
+        {"passing departure at the first stop", "千歳 [発],10:10?\n出島,10:20\n",
+         "C@s1 -/10:10?, D@s1 10:20/-"},
+        {"passing arrival at the first stop", "千歳 [着],10:10?\n出島,10:20\n",
+         "C@s1 10:10/10:10?, D@s1 10:20/-"},
         {"after midnight inside one train", "青山,23:50\n千歳,00:10\n出島,00:20\n",
          "A@s1 -/23:50, C@s1 24:10/24:10, D@s1 24:20/-"},
         {"any decrease moves a day", "青山,10:00\n千歳,09:59\n", "A@s1 -/10:00, C@s1 33:59/33:59"},
@@ -464,14 +480,15 @@ TEST_F(Import, SkipDuplicateNumbers) {
     EXPECT_EQ(numbers(WD), (QStringList{"X", "NEW", "NEW", ""}));
 }
 
-TEST_F(Import, LinksToTheEarliestTrainDepartingAfterTheLastTime) {
-    // 103 runs twice: at 09:00 (before 101 ends) and at 10:40; 105 only before.
-    run("列番,101,103,103,105,109\n"
-        "連続する列車,103 105  103,,,,999\n"
-        "青山,10:00,09:00,10:40,08:00,12:00\n"
-        "千歳,10:20,09:10,10:50,08:10,12:10\n");
+TEST_F(Import, LinksToTheEarliestTrainDepartingAtOrAfterTheLastTime) {
+    // 103 runs twice: at 09:00 (before 101 ends) and at 10:40; 105 only before. 201 ends at
+    // 11:00, when one of the two 203 departs.
+    run("列番,101,103,103,105,109,201,203,203\n"
+        "連続する列車,103 105  103,,,,999,203,,\n"
+        "青山,10:00,09:00,10:40,08:00,12:00,10:30,11:30,11:00\n"
+        "千歳,10:20,09:10,10:50,08:10,12:10,11:00,11:40,11:10\n");
     const QStringList ids = saved(WD);
-    ASSERT_EQ(ids.size(), 5);
+    ASSERT_EQ(ids.size(), 8);
     const QList<SubsequentTrainLink>& links = train(ids[0]).subsequent_trains;
     ASSERT_EQ(links.size(), 2);
     for (const SubsequentTrainLink& l : links) {
@@ -480,6 +497,8 @@ TEST_F(Import, LinksToTheEarliestTrainDepartingAfterTheLastTime) {
         EXPECT_EQ(l.train_id, ids[2]);
     }
     EXPECT_TRUE(train(ids[4]).subsequent_trains.isEmpty());
+    ASSERT_EQ(train(ids[5]).subsequent_trains.size(), 1);
+    EXPECT_EQ(train(ids[5]).subsequent_trains[0].train_id, ids[7]);
 }
 
 TEST_F(Import, LinksReachTheOtherDirectionOfTheSameDiagramOnly) {
