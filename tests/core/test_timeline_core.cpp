@@ -86,6 +86,14 @@ TEST(TimelineRows, GapsAndBarPositions) {
         EXPECT_EQ(timeline_row(p, DIA, "A").gaps, c.gaps) << c.name;
     }
 
+    // A stabling inside a train's span leaves no gap inside the train.
+    {
+        TramolaProject p = timeline_plan();
+        add_timeline_train(p, "long", "X", "07:00:00", "Y", "09:00:00", {operation_entry("A")});
+        op(p, "A").temporary_stabling_events = {stabling("車庫", "07:30:00", "08:00:00")};
+        EXPECT_EQ(timeline_row(p, DIA, "A").gaps, (QList<TimelineSpan>{{0, 420}, {540, 2160}}));
+    }
+
     TramolaProject p = timeline_plan();
     add_timeline_train(p, "late", "X", "25:10:00", "Y", "", {operation_entry("A")});
     add_timeline_train(p, "secs", "X", "", "Y", "07:30:59", {operation_entry("A")});
@@ -147,6 +155,32 @@ TEST(TimelineRows, ChainBreaksAndPreviousStation) {
     EXPECT_EQ(previous_last_station(p, DIA, "A", 599), OptString("Y"));
     EXPECT_EQ(previous_last_station(p, DIA, "A", 100), std::nullopt);
     EXPECT_EQ(station_initial(p, "Z"), "Z");
+
+    // Two trains ending at 12:00: the one found later gives the station.
+    add_timeline_train(p, "d", "X", "11:30:00", "Z", "12:00:00", {operation_entry("A")});
+    EXPECT_EQ(previous_last_station(p, DIA, "A", 720), OptString("Z"));
+}
+
+TEST(TimelineRows, APreviousTrainWithoutLastStationBreaksNoChain) {
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "a", "X", "07:00:00", "", "08:00:00", {operation_entry("A")});
+    add_timeline_train(p, "b", "Z", "09:00:00", "W", "10:00:00", {operation_entry("A")});
+    const TimelineRow row = timeline_row(p, DIA, "A");
+    ASSERT_EQ(row.trains.size(), 2);
+    EXPECT_FALSE(row.trains[1].chain_break);
+}
+
+// The bar's tooltip shows when the train leaves its first stop and reaches its last.
+TEST(TimelineRows, FirstAndLastTimesOfStopsWithBothTimes) {
+    TramolaProject p = timeline_plan();
+    add_timeline_train(p, "a", "X", "07:00:00", "Y", "08:00:00", {operation_entry("A")});
+    QList<Stop>& stops = p.routes.find("R").value().outbound_trains.find("a").value().stops;
+    stops[0].arrival_time = QStringLiteral("06:55:00");
+    stops[1].departure_time = QStringLiteral("08:05:00");
+    const TimelineRow row = timeline_row(p, DIA, "A");
+    ASSERT_EQ(row.trains.size(), 1);
+    EXPECT_EQ(row.trains[0].first_text, "07:00");
+    EXPECT_EQ(row.trains[0].last_text, "08:00");
 }
 
 TEST(TimelineRows, DragDistanceRoundsHalvesToEven) {
@@ -209,6 +243,55 @@ TEST(TimelineEdits, StablingGoesNowhereWithoutTargetRecord) {
     const QList<TimelinePiece> pieces = row_pieces(p, DIA, "A");
     EXPECT_TRUE(move_pieces(p, DIA, "A", "missing", pieces, {}).empty());
     EXPECT_EQ(places(p, "A"), QStringList{"車庫@07:10"});
+}
+
+// A stabling put at a start time that others have goes behind them; undo takes it from there.
+TEST(TimelineEdits, StablingsAtEqualStartTimesGoBehind) {
+    TramolaProject p = timeline_plan();
+    op(p, "A").temporary_stabling_events = {stabling("a1", "10:00:00", "10:30:00"),
+                                            stabling("a2", "12:00:00", "12:30:00")};
+    op(p, "B").temporary_stabling_events = {stabling("b1", "10:00:00", "10:20:00")};
+    HistoryManager history;
+    history.push_events(add_stabling(p, DIA, "A", stabling("new", "10:00:00", "10:10:00")));
+    EXPECT_EQ(places(p, "A"), (QStringList{"a1@10:00", "new@10:00", "a2@12:00"}));
+    history.push_events(move_pieces(p, DIA, "B", "A", {row_pieces(p, DIA, "B")[0]}, {}));
+    EXPECT_EQ(places(p, "A"), (QStringList{"a1@10:00", "new@10:00", "b1@10:00", "a2@12:00"}));
+
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(places(p, "A"), (QStringList{"a1@10:00", "new@10:00", "a2@12:00"}));
+    EXPECT_EQ(places(p, "B"), QStringList{"b1@10:00"});
+    ASSERT_TRUE(history.undo(p));
+    EXPECT_EQ(places(p, "A"), (QStringList{"a1@10:00", "a2@12:00"}));
+}
+
+// Edited to a start time that others have, a stabling keeps its place among them.
+TEST(TimelineEdits, StablingEditedToAnEqualStartKeepsItsOrder) {
+    struct Case {
+        int index;
+        const char* start;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {1, "10:00:00", {"s1@10:00", "s2@10:00", "s3@12:00"}},
+        {1, "12:00:00", {"s1@10:00", "s2@12:00", "s3@12:00"}},
+        {0, "12:00:00", {"s2@11:00", "s1@12:00", "s3@12:00"}},
+        {2, "10:00:00", {"s1@10:00", "s3@10:00", "s2@11:00"}},
+    };
+    for (const Case& c : cases) {
+        TramolaProject p = timeline_plan();
+        op(p, "A").temporary_stabling_events = {stabling("s1", "10:00:00", "10:30:00"),
+                                                stabling("s2", "11:00:00", "11:30:00"),
+                                                stabling("s3", "12:00:00", "12:30:00")};
+        const TemporaryStabling& old = op(p, "A").temporary_stabling_events[c.index];
+        HistoryManager history;
+        history.push_events(edit_stabling(
+            p, DIA, "A", c.index,
+            stabling(old.stabled_location, QString::fromLatin1(c.start), old.end_time)));
+        EXPECT_EQ(places(p, "A"), c.expected) << c.index << " " << c.start;
+        ASSERT_TRUE(history.undo(p));
+        EXPECT_EQ(places(p, "A"), (QStringList{"s1@10:00", "s2@11:00", "s3@12:00"}))
+            << c.index << " " << c.start;
+    }
 }
 
 // Editing a stabling into a later place, deleting the one it passed, then undoing both used to
