@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "records.h"
+#include "train_edits.h"
 
 #include <algorithm>
 
@@ -55,14 +56,6 @@ template <class List, class T> void put_at(List& list, int index, const T& value
 template <class List> void remove_at(List& list, int index) {
     if (index >= 0 && index < list.size())
         list.removeAt(index);
-}
-
-// Rule 7: append, then sort stably by position in diagrams_order (missing ones count 999).
-void add_diagram_id(const TramolaProject& project, MasterTrain& master, const QString& diagram_id) {
-    if (master._diagram_ids.contains(diagram_id))
-        return;
-    master._diagram_ids.append(diagram_id);
-    sort_by_diagram_order(project, master._diagram_ids);
 }
 
 void drop_stops_at(MasterTrain& master, const OptInt& stop_idx) {
@@ -342,7 +335,7 @@ void TrainDiagramMembershipEvent::_take(TramolaProject& project) const {
     if (RouteDiagramTrains* container = _container(project, diagram_id))
         take_diagram_record(*container, direction, train_id);
     if (MasterTrain* master = _master(project))
-        master->_diagram_ids.removeOne(diagram_id);
+        remove_diagram_id(*master, diagram_id);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "clock_fields.h"
 #include "timeline_rows.h"
+#include "train_edits.h"
 
 #include <algorithm>
 
@@ -209,11 +210,10 @@ DeadheadResult add_deadhead(TramolaProject& project, const DeadheadRequest& requ
         end.departure_time = request.end_time;
     end.stop_type = 1;
 
-    MasterTrain master;
+    MasterTrain master = master_in_diagram(request.diagram_id);
     master.train_number = request.train_number;
     master.train_type_id = request.train_type_id;
     master.stops = {start, end};
-    master._diagram_ids = {request.diagram_id};
     DiagramTrain train;
     train.train_id = id;
     if (!request.operation_id.isEmpty()) {
@@ -224,19 +224,11 @@ DeadheadResult add_deadhead(TramolaProject& project, const DeadheadRequest& requ
     }
     train.to_be_saved = true;
 
-    // Directly after the last saved train, so the placeholder columns stay behind it.
-    QStringList& order = container.order(request.direction);
-    int position = 0;
-    for (qsizetype i = order.size() - 1; i >= 0; --i) {
-        const auto it = records.find(order[i]);
-        if (it != records.end() && it->second.to_be_saved) {
-            position = int(i) + 1;
-            break;
-        }
-    }
+    // In front of the placeholder columns, so that they stay behind it.
+    const int position = placeholder_position(container, request.direction);
     records.insert_or_assign(id, train);
     masters.insert_or_assign(id, master);
-    order.insert(position, id);
+    container.order(request.direction).insert(position, id);
     result.train_id = id;
     result.events.push_back(std::make_shared<AddTrainEvent>(
         request.route_id, is_inbound(request.direction) ? INBOUND : OUTBOUND, id,

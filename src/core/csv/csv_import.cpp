@@ -2,6 +2,7 @@
 #include "csv_import.h"
 #include "core/integer_text.h"
 #include "core/time_text.h"
+#include "core/train_edits.h"
 
 #include <QHash>
 #include <QSet>
@@ -517,15 +518,8 @@ void Importer::add_train(const QString& id, MasterTrain master, const DiagramTra
         auto& trains = container.trains(req_.direction);
         QStringList& order = container.order(req_.direction);
         auto at = insert_at_.find(diagram_id);
-        if (at == insert_at_.end()) {
-            qsizetype i = 0;
-            for (; i < order.size(); ++i) {
-                auto it = trains.find(order[i]);
-                if (it != trains.end() && !it->second.to_be_saved)
-                    break;
-            }
-            at = insert_at_.insert(diagram_id, i);
-        }
+        if (at == insert_at_.end())
+            at = insert_at_.insert(diagram_id, placeholder_position(container, req_.direction));
         DiagramTrain train = base;
         train.operations = operations.value(diagram_id);
         trains.insert({id, std::move(train)});

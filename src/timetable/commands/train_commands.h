@@ -1,8 +1,9 @@
 #pragma once
 
-// The grid's train commands. Each one changes the project, records its changes as one undo
-// step, rebuilds the grid and reports the change through the model's dataChanged; when it
-// returns early (nothing to do, a refusal, the user's No) it changes nothing.
+// The grid's train commands. Each one asks what it must, makes its change with the edits of
+// core/train_edits.h, records their events as one undo step, rebuilds the grid and reports
+// the change through the model's dataChanged; when it returns early (nothing to do, a
+// refusal, the user's No) it changes nothing.
 
 #include <QList>
 #include <QModelIndex>

@@ -4,6 +4,7 @@
 #include "core/history_manager.h"
 #include "core/records.h"
 #include "core/time_text.h"
+#include "core/train_edits.h"
 #include "grid_text.h"
 
 #include <QColor>
@@ -272,25 +273,14 @@ void TimetableModel::top_up_placeholders(Route& route) {
         d.train_id = id;
         d.to_be_saved = false;
         d_map.insert({id, std::move(d)});
-        MasterTrain m;
-        m._diagram_ids = QStringList{diagram_id};
-        m_map.insert({id, std::move(m)});
+        m_map.insert({id, master_in_diagram(diagram_id)});
         order << id;
     }
 }
 
 void TimetableModel::compute_real_prefix() {
-    real_prefix_ = 0;
     const RouteDiagramTrains* c = current_container();
-    if (!c)
-        return;
-    const auto& d_map = c->trains(direction);
-    for (const QString& id : c->order(direction)) {
-        auto it = d_map.find(id);
-        if (it != d_map.end() && !it->second.to_be_saved)
-            break;
-        ++real_prefix_;
-    }
+    real_prefix_ = c ? placeholder_position(*c, direction) : 0;
 }
 
 void TimetableModel::_normalize_all_trains() {

@@ -1,7 +1,6 @@
 #include "pickers.h"
 
-#include "core/events.h"
-#include "core/records.h"
+#include "core/train_edits.h"
 #include "picker_support.h"
 #include "timetable/grid/model.h"
 
@@ -177,75 +176,15 @@ void DiagramPicker::select_all() {
 }
 
 void DiagramPicker::accept() {
-    Route* route = project.route(route_id);
-    if (!route) {
-        QDialog::accept();
-        return;
-    }
-    MasterTrain* master = route->master_train(direction, train_id);
-
-    bool changed = false;
-    EventList events;
-    // A blank placeholder column becomes a real train; only this one, unrecorded.
-    if (DiagramTrain* current = route->diagram_train(current_diagram_id, direction, train_id);
-        current && !current->to_be_saved) {
-        current->to_be_saved = true;
-        changed = true;
-    }
-
-    for (const QString& id : project.diagrams_order) {
-        if (id == current_diagram_id)
-            continue;
-        const QCheckBox* box = checks_.value(id);
-        const bool ticked = box && box->isChecked();
-        const bool holds = route->diagram_train(id, direction, train_id) != nullptr;
-        if (ticked && !holds) {
-            RouteDiagramTrains& rdt = route->container_made(id);
-            auto& records = rdt.trains(direction);
-            QStringList& order = rdt.order(direction);
-            DiagramTrain record;
-            record.train_id = train_id;
-            record.to_be_saved = true;
-            // In front of the placeholders: after the saved trains.
-            qsizetype pos = order.size();
-            for (qsizetype i = 0; i < order.size(); ++i) {
-                const auto r = records.find(order.at(i));
-                if (r != records.end() && !r->second.to_be_saved) {
-                    pos = i;
-                    break;
-                }
-            }
-            records.insert_or_assign(train_id, record);
-            order.insert(pos, train_id);
-            if (master && !master->_diagram_ids.contains(id))
-                master->_diagram_ids.append(id);
-            events.push_back(std::make_shared<AddTrainDiagramEvent>(route_id, direction, train_id,
-                                                                    id, int(pos), record));
-            changed = true;
-        } else if (!ticked && holds) {
-            RouteDiagramTrains& rdt = *route->container(id);
-            auto& records = rdt.trains(direction);
-            QStringList& order = rdt.order(direction);
-            const DiagramTrain copy = records.at(train_id);
-            const qsizetype found = order.indexOf(train_id);
-            const int pos = found < 0 ? 0 : int(found);
-            if (found >= 0)
-                order.removeAt(found);
-            records.erase(train_id);
-            if (master)
-                master->_diagram_ids.removeOne(id);
-            events.push_back(std::make_shared<RemoveTrainDiagramEvent>(route_id, direction,
-                                                                       train_id, id, pos, copy));
-            changed = true;
-        }
-    }
-
-    if (master)
-        sort_by_diagram_order(project, master->_diagram_ids);
-
-    if (!events.empty())
-        model.push_step(std::move(events));
-    if (changed)
+    QStringList ticked;
+    for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
+        if (it.value()->isChecked())
+            ticked.append(it.key());
+    DiagramChoice choice =
+        set_train_diagrams(project, route_id, direction, train_id, current_diagram_id, ticked);
+    if (!choice.events.empty())
+        model.push_step(std::move(choice.events));
+    if (choice.changed)
         model.report_change();
     QDialog::accept();
 }

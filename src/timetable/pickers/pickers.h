@@ -60,9 +60,9 @@ public:
                 const OptString& current_track_id = std::nullopt);
 };
 
-// Chooses the diagrams a train runs in. On OK it changes the project itself, records one
-// undo step through the parent view's model and reports the change; the caller then
-// rebuilds the grid with update_data.
+// Chooses the diagrams a train runs in. On OK it changes the project itself
+// (set_train_diagrams), records one undo step through the parent view's model and reports
+// the change; the caller then rebuilds the grid with update_data.
 class DiagramPicker : public QDialog {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "timetable/commands/train_values.h"
+#include "core/train_values.h"
 
 #include <gtest/gtest.h>
 

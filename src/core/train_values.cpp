@@ -1,8 +1,8 @@
 #include "train_values.h"
 
-#include "core/integer_text.h"
-#include "core/project.h"
-#include "core/time_text.h"
+#include "integer_text.h"
+#include "project.h"
+#include "time_text.h"
 
 namespace tramola::train_commands {
 
