@@ -252,25 +252,17 @@ bool split_segment(const TramolaProject& project, Route& route, qsizetype index,
     return true;
 }
 
-bool delete_segment(const TramolaProject& project, Route& route, qsizetype index) {
+bool delete_segment(Route& route, qsizetype index) {
     if (index < 0 || index >= route.line_segments.size())
         return false;
-    const LineSegment old = route.line_segments[index];
-    const QStringList stations = stations_in_segment(project, old);
-    if (!stations.isEmpty()) {
-        const TravelledSegment outbound(old.segment_id, stations, false);
-        const TravelledSegment inbound(old.segment_id, stations, true);
-        rewrite_trains(route, [&](MasterTrain& train, bool is_in) {
-            const TravelledSegment& seg = is_in ? inbound : outbound;
-            const QList<int> places = seg.place(train.stops);
-            return filter_stops(train.stops, [&](qsizetype i, const Stop& stop) {
-                if (places[i] < 0)
-                    return true;
-                return (stop.station_id == seg.first() && stop.arrival_time) ||
-                       (stop.station_id == seg.last() && stop.departure_time);
-            });
+    // Stops are matched by their own segment, so a neighbour's stop at a junction never names
+    // this one: every stop that does goes, times at the segment's ends included.
+    const QString segment_id = route.line_segments[index].segment_id;
+    rewrite_trains(route, [&](MasterTrain& train, bool) {
+        return filter_stops(train.stops, [&](qsizetype, const Stop& stop) {
+            return stop.segment_id != segment_id;
         });
-    }
+    });
     route.line_segments.removeAt(index);
     return true;
 }

@@ -39,8 +39,9 @@ SegmentRefusal check_segment_choice(const TramolaProject& project, const LineSeg
 enum class SplitCheck { Splittable, NotOnLine, TooShort };
 SplitCheck split_check(const TramolaProject& project, const LineSegment& segment);
 
-// The three operations read the lines from `project` and change `route` (which may be one of
-// the project's routes): first every master train of both directions, then the segment list.
+// The three operations change `route` (which may be one of the project's routes): first every
+// master train of both directions, then the segment list; editing and splitting read the lines
+// from `project`.
 // Each returns false and changes nothing when `index` is not a segment of the route.
 
 // Replaces the segment at `index` by `replacement`. A stop of the old segment is removed when
@@ -58,8 +59,7 @@ bool split_segment(const TramolaProject& project, Route& route, qsizetype index,
                    const QString& station_id, const QString& first_part_id,
                    const QString& second_part_id);
 
-// Removes the segment at `index` with its trains' stops on it. A stop of the segment that
-// arrives at its first station or departs from its last (per direction) stays.
-bool delete_segment(const TramolaProject& project, Route& route, qsizetype index);
+// Removes the segment at `index` and every stop of the route's trains that names it.
+bool delete_segment(Route& route, qsizetype index);
 
 } // namespace tramola

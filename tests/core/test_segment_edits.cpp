@@ -221,12 +221,18 @@ TEST(DeleteSegmentTest, RemovesTheSegmentsStopsAndKeepsTheNeighboursAtTheJunctio
               {"ac A -/10:00", "ac C 10:10/-", "ce C -/10:11", "ce D 10:15/10:16", "ce E 10:20/-"});
     add_train(r, IN, "i1",
               {"ce E -/11:00", "ce D 11:05/11:06", "ce C 11:10/-", "ac C -/11:11", "ac A 11:20/-"});
-    ASSERT_TRUE(delete_segment(p, r, 1));
+    // The segment's own stops at its ends with both times (a first stop given an arrival, a
+    // last stop whose departure was filled in), and one of its stops it no longer serves.
+    add_train(r, IN, "i2", {"ce E -/22:00", "ce D 22:05/22:06", "ce C 22:09/22:09"});
+    add_train(r, OUT, "o2", {"ce C 09:59/10:00", "ce E 10:10/10:10", "ce Z 10:30/-"});
+    ASSERT_TRUE(delete_segment(r, 1));
     ASSERT_EQ(r.line_segments.size(), 1);
     EXPECT_EQ(r.line_segments[0].segment_id, "ac");
     EXPECT_EQ(stops_of(r, OUT, "o1"), QStringList({"ac A -/10:00", "ac C 10:10/-"}));
     EXPECT_EQ(stops_of(r, IN, "i1"), QStringList({"ac C -/11:11", "ac A 11:20/-"}));
-    EXPECT_FALSE(delete_segment(p, r, 1));
+    EXPECT_TRUE(stops_of(r, IN, "i2").isEmpty());
+    EXPECT_TRUE(stops_of(r, OUT, "o2").isEmpty());
+    EXPECT_FALSE(delete_segment(r, 1));
     EXPECT_FALSE(edit_segment(p, r, 5, seg("x", "L", "A", "B")));
 }
 

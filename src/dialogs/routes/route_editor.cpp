@@ -512,7 +512,7 @@ void RouteEditorDialog::_on_split_segment(const LineSegment& segment_data, qsize
 
 void RouteEditorDialog::_on_delete_segment(qsizetype index) {
     Route* route = _selected_route();
-    if (!route || !delete_segment(project_, *route, index))
+    if (!route || !delete_segment(*route, index))
         return;
     _refresh_segments();
     _mark_modified();
