@@ -242,6 +242,33 @@ TEST_F(EditorTest, DepotTimeBoxesRollOverAndClear) {
     EXPECT_FALSE(a1.start_time);
 }
 
+TEST_F(EditorTest, TypedMinusOneStepsBackLikeTheDownArrow) {
+    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperation& a1 = record("a1");
+    const auto type = [](QSpinBox* box, const char* text) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(dialog.start_hour_spin, "9");
+    type(dialog.start_min_spin, "-1");
+    EXPECT_EQ(dialog.start_hour_spin->text(), QStringLiteral("8時"));
+    EXPECT_EQ(dialog.start_min_spin->text(), QStringLiteral("59分"));
+    EXPECT_EQ(a1.start_time, QStringLiteral("08:59:00"));
+    type(dialog.start_hour_spin, "0");
+    type(dialog.start_min_spin, "-1"); // before midnight: the time is cleared
+    EXPECT_EQ(dialog.start_min_spin->text(), QStringLiteral("--分"));
+    EXPECT_FALSE(a1.start_time);
+
+    // Out of the box's range, or not a whole number: refused as typed.
+    type(dialog.end_hour_spin, "7");
+    type(dialog.end_min_spin, "30");
+    for (const char* text : {"-2", "-9", "x"}) {
+        type(dialog.end_min_spin, text);
+        EXPECT_EQ(a1.end_time, QStringLiteral("07:30:00")) << text;
+    }
+}
+
 TEST(DepotTimeBoxTexts, ShownAndRead) {
     OperationHourSpinBox hour;
     OperationMinuteSpinBox minute;
@@ -252,7 +279,8 @@ TEST(DepotTimeBoxTexts, ShownAndRead) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"--時", -1}, {"", -1}, {" 7 時", 7}, {"x", -1}, {"１２", 12}, {"-3", -1}};
+    } cases[] = {{"--時", -1}, {"", -1},   {" 7 時", 7}, {"x", -1},
+                 {"１２", 12}, {"-1", -1}, {"-3", -3},   {"1.5", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(depot_box_value(QString::fromUtf8(c.text), QStringLiteral("時")), c.value)
             << c.text;

@@ -1,5 +1,6 @@
 #include "dialogs/operations/operation_widgets.h"
 
+#include "core/integer_text.h"
 #include "dialogs/operations/vehicle_operation_editor.h"
 
 #include <QDataStream>
@@ -15,20 +16,10 @@ namespace {
 
 const QString NO_TIME = QStringLiteral("--");
 
-// A run of digits (any script) within [0, max]; nullopt otherwise.
-std::optional<int> box_number(const QString& text, int max) {
-    if (text.isEmpty())
-        return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        const int digit = c.digitValue();
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 10 + digit;
-        if (value > max)
-            return std::nullopt;
-    }
-    return value;
+// A whole number (digits of any script, an optional sign) of at most four digits.
+std::optional<int> box_number(const QString& text) {
+    const auto value = read_integer(text, 9999);
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 QString without_suffix(QString text, const QString& suffix) {
@@ -38,13 +29,14 @@ QString without_suffix(QString text, const QString& suffix) {
     return text.trimmed();
 }
 
-QValidator::State validate_box(const QString& input, const QString& suffix, int max) {
+QValidator::State validate_box(const QString& input, const QString& suffix, int min, int max) {
     const QString text = without_suffix(input, suffix);
     if (text == NO_TIME)
         return QValidator::Acceptable;
     if (text.isEmpty() || text == QStringLiteral("-"))
         return QValidator::Intermediate;
-    return box_number(text, max) ? QValidator::Acceptable : QValidator::Invalid;
+    const auto value = box_number(text);
+    return value && *value >= min && *value <= max ? QValidator::Acceptable : QValidator::Invalid;
 }
 
 bool has_operation_id(const QMimeData* data) {
@@ -65,7 +57,7 @@ int depot_box_value(QString text, const QString& suffix) {
     text = without_suffix(text, suffix);
     if (text == NO_TIME || text.isEmpty())
         return -1;
-    return box_number(text, 1000).value_or(-1);
+    return box_number(text).value_or(-1);
 }
 
 DepotTimeSpinBox::DepotTimeSpinBox(int maximum, const QString& suffix, QWidget* parent)
@@ -79,7 +71,7 @@ int DepotTimeSpinBox::valueFromText(const QString& text) const {
 }
 
 QValidator::State DepotTimeSpinBox::validate(QString& input, int&) const {
-    return validate_box(input, suffix(), maximum());
+    return validate_box(input, suffix(), minimum(), maximum());
 }
 
 OperationHourSpinBox::OperationHourSpinBox(QWidget* parent)

@@ -14,8 +14,8 @@ class VehicleOperationEditorDialog;
 // Drag data of an operation row: its identifier as a data-stream string.
 inline constexpr const char* OPERATION_ID_MIME = "application/x-tramola-op-id";
 
-// A box of a depot time's hours or minutes: -1 shows "--"; typing takes digits of any script
-// up to the maximum, with or without the suffix.
+// A box of a depot time's hours or minutes: -1 shows "--"; typing takes a whole number in the
+// box's range (digits of any script, "-1" included), with or without the suffix.
 class DepotTimeSpinBox : public QSpinBox {
     Q_OBJECT
 protected:
@@ -46,8 +46,8 @@ protected:
     QString textFromValue(int value) const override;
 };
 
-// The value of a depot-time box text without its suffix: "--", empty and anything that is not
-// a whole number give -1.
+// The value of a depot-time box text without its suffix: a whole number gives its value;
+// "--", empty and anything else give -1.
 int depot_box_value(QString text, const QString& suffix);
 
 // The operation list: rows are reordered by dragging; a dragged row also carries its
