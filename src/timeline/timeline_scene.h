@@ -116,7 +116,7 @@ private:
     // Removes items from the scene now and deletes them once control is back in the event
     // loop: redraws run inside the handlers of the items they remove.
     void _discard(const QList<QGraphicsItem*>& items);
-    void _finish_edit(EventList events, bool rebuild_grid);
+    void _finish_edit(EventList events, bool rebuild_grid, bool modified = true);
     bool _refuse_mixed_selection();
 
     TramolaProject* project_ = nullptr;

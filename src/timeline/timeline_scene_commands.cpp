@@ -183,7 +183,7 @@ void TimelineScene::handle_rubber_band_selection(const QList<QGraphicsItem*>& it
 // ---------------------------------------------------------------------------------------
 // Edits
 
-void TimelineScene::_finish_edit(EventList events, bool rebuild_grid) {
+void TimelineScene::_finish_edit(EventList events, bool rebuild_grid, bool modified) {
     if (history_manager_ && !events.empty())
         history_manager_->push_events(std::move(events));
     clear_timeline_selection();
@@ -191,7 +191,8 @@ void TimelineScene::_finish_edit(EventList events, bool rebuild_grid) {
     if (ProjectWindow* window = as_project_window(window_widget())) {
         if (rebuild_grid)
             window->refresh_timetable_grid();
-        window->set_modified(true);
+        if (modified)
+            window->set_modified(true);
     }
 }
 
@@ -217,7 +218,11 @@ void TimelineScene::move_selected_items(int row_delta) {
              QStringLiteral("移動先の運用には同じ時間に別の列車・一時入庫が登録されています。\n"
                             "移動元の運用と列車・一時入庫を入れ替えますか？")))
         return;
-    _finish_edit(move_pieces(*project_, *diagram_id_, source, target, moved, overlapping), true);
+    // A move can change nothing (a train that already names the target stays as it is); then
+    // the project is not marked modified.
+    EventList events = move_pieces(*project_, *diagram_id_, source, target, moved, overlapping);
+    const bool changed = !events.empty();
+    _finish_edit(std::move(events), changed, changed);
 }
 
 void TimelineScene::delete_selected_items() {

@@ -1,3 +1,4 @@
+#include "../dialogs/editor_test_support.h"
 #include "core/history_manager.h"
 #include "timeline/timeline_dialogs.h"
 #include "timeline/timeline_items.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +199,32 @@ TEST(TimelineScene, DragSwapsInOneStepAndUndoRedrawsOnlyTouchedRows) {
     ASSERT_TRUE(f.history.redo(f.project));
     EXPECT_EQ(row_of<TrainTimelineItem>(f.scene, "A").size(), 3);
     QCoreApplication::processEvents(); // deferred deletion of the old items
+}
+
+// A train in A and B dragged from A onto B already names B: nothing is recorded and the
+// project stays unmodified; a real move marks it.
+TEST(TimelineScene, DragThatChangesNothingLeavesTheProjectUnmodified) {
+    Fixture f;
+    add_train(f.project, "301", "X", "12:00:00", "Y", "13:00:00", {"A", "B"});
+    f.scene->refresh();
+    FakeProjectWindow window(f.project);
+    f.view.setParent(&window);
+    const auto unparent = qScopeGuard([&] { f.view.setParent(nullptr); });
+
+    f.press(f.bar("A", "301"));
+    f.drag(70, f.bar("A", "301")->rect().center());
+    EXPECT_EQ(f.ops_of("301"), (QStringList{"A", "B"}));
+    EXPECT_TRUE(f.prompts.of_kind("question").isEmpty());
+    EXPECT_EQ(f.history.undo_stack().size(), 0u);
+    EXPECT_EQ(window.modified_calls, 0);
+    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+
+    f.press(f.bar("A", "102"));
+    f.drag(70, f.bar("A", "102")->rect().center());
+    EXPECT_EQ(f.ops_of("102"), QStringList{"B"});
+    EXPECT_EQ(f.history.undo_stack().size(), 1u);
+    EXPECT_EQ(window.modified_calls, 1);
+    QCoreApplication::processEvents();
 }
 
 TEST(TimelineScene, StablingUndoRedrawsOnlyItsRow) {
