@@ -273,20 +273,11 @@ void MainWindow::_on_save_as_project() {
     if (path.isEmpty())
         return;
 
-    const QString lower = path.toLower();
-    if (!lower.endsWith(QLatin1String(".tramola")) && !lower.endsWith(QLatin1String(".trmd"))) {
-        path += selected == compressed ? QStringLiteral(".trmd") : QStringLiteral(".tramola");
-        // The dialog asked about the name as typed, not about the one we just made.
-        if (QFileInfo::exists(path)) {
-            const QMessageBox::StandardButton answer =
-                prompts().question(this, QStringLiteral("確認"),
-                                   QStringLiteral("「%1」は既に存在します。\n上書きしますか？")
-                                       .arg(QFileInfo(path).fileName()),
-                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes)
-                return;
-        }
-    }
+    path = with_extension(this, path, {QStringLiteral(".tramola"), QStringLiteral(".trmd")},
+                          selected == compressed ? QStringLiteral(".trmd")
+                                                 : QStringLiteral(".tramola"));
+    if (path.isEmpty())
+        return;
 
     if (!_save_project_to_path(path))
         return;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -105,6 +106,21 @@ Prompts& prompts() {
 
 void set_prompts(Prompts* replacement) {
     g_replacement = replacement;
+}
+
+QString with_extension(QWidget* parent, const QString& path, const QStringList& extensions,
+                       const QString& appended) {
+    for (const QString& extension : extensions)
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            return path;
+    const QString made = path + appended;
+    if (QFileInfo::exists(made) &&
+        prompts().question(parent, QStringLiteral("確認"),
+                           QStringLiteral("「%1」は既に存在します。\n上書きしますか？")
+                               .arg(QFileInfo(made).fileName()),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return QString();
+    return made;
 }
 
 } // namespace tramola

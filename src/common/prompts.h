@@ -41,4 +41,11 @@ public:
 Prompts& prompts();
 void set_prompts(Prompts* replacement);
 
+// A path from a save dialog, with `appended` added when it ends in none of `extensions` (letter
+// case ignored). The dialog asked about the name as typed, not about the one made here: when
+// that file exists, the user is asked whether to overwrite it, and declining gives an empty
+// path.
+QString with_extension(QWidget* parent, const QString& path, const QStringList& extensions,
+                       const QString& appended);
+
 } // namespace tramola

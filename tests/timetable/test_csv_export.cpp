@@ -223,17 +223,59 @@ TEST_F(Export, Refusals) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A name typed without ".csv" gets it, as Save As completes its own names; any other
+// extension stays part of the name.
+TEST_F(Export, NameWithoutTheExtensionGetsIt) {
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"plain", "plain.csv"},
+                 {"dotted.csv", "dotted.csv"},
+                 {"upper.CSV", "upper.CSV"},
+                 {"notes.txt", "notes.txt.csv"},
+                 {"時刻表", "時刻表.csv"}};
+    for (const auto& c : cases) {
+        run_command(dir_.filePath(QString::fromUtf8(c.typed)),
+                    [](ExportCsvSettingsDialog*) { return true; });
+        EXPECT_EQ(QFile(dir_.filePath(QString::fromUtf8(c.written))).size(),
+                  fixture_bytes("csv_export_default.csv").size())
+            << c.written;
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), qsizetype(std::size(cases)));
+    EXPECT_TRUE(prompts_.of_kind("question").isEmpty());
+
+    // The completed name was not asked about by the file dialog: overwriting it is asked here.
+    const QString kept = dir_.filePath("plain.csv");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    prompts_.calls.clear();
+    prompts_.save_answers = {{dir_.filePath("plain"), QString()}};
+    prompts_.question_answers = {QMessageBox::No};
+    export_timetable_to_csv(nullptr, &model);
+    ASSERT_EQ(prompts_.of_kind("question").size(), 1);
+    EXPECT_EQ(prompts_.texts({"question"}),
+              QStringList{"確認|「plain.csv」は既に存在します。\n上書きしますか？"});
+    EXPECT_EQ(prompts_.calls.size(), 2); // no options dialog, no message
+    EXPECT_EQ(QFile(kept).size(), 4);
+    prompts_.question_answers = {QMessageBox::Yes};
+    run_command(dir_.filePath("plain"), [](ExportCsvSettingsDialog*) { return true; });
+    EXPECT_EQ(QFile(kept).size(), fixture_bytes("csv_export_default.csv").size());
+}
+
 TEST_F(Export, FailedWriteIsReportedAndLeavesNoFile) {
     // A folder cannot be replaced by the file.
-    QDir(dir_.path()).mkdir("taken");
-    run_command(dir_.filePath("taken"), [](ExportCsvSettingsDialog*) { return true; });
+    QDir(dir_.path()).mkdir("taken.csv");
+    run_command(dir_.filePath("taken.csv"), [](ExportCsvSettingsDialog*) { return true; });
     ASSERT_EQ(prompts_.of_kind("critical").size(), 1);
     const PromptCall c = prompts_.of_kind("critical")[0];
     EXPECT_EQ(c.title, "エラー");
     EXPECT_TRUE(c.text.startsWith("CSVエクスポート中にエラーが発生しました:\n"))
         << c.text.toStdString();
     EXPECT_TRUE(prompts_.of_kind("information").isEmpty());
-    EXPECT_TRUE(QFileInfo(dir_.filePath("taken")).isDir());
+    EXPECT_TRUE(QFileInfo(dir_.filePath("taken.csv")).isDir());
 
     // The grid's route gone: the same box, and no file.
     prompts_.calls.clear();

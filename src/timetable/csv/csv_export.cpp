@@ -290,9 +290,13 @@ void export_timetable_to_csv(QWidget* window, const TimetableModel* shown_grid) 
                           QStringLiteral("エクスポート対象の時刻表が表示されていません"));
         return;
     }
-    const QString path =
+    const QString typed =
         prompts().save_file_name(window, QStringLiteral("時刻表をCSVにエクスポート"), QString(),
                                  QStringLiteral("CSVファイル (*.csv)"));
+    if (typed.isEmpty())
+        return;
+    const QString csv = QStringLiteral(".csv");
+    const QString path = with_extension(window, typed, {csv}, csv);
     if (path.isEmpty())
         return;
     ExportCsvSettingsDialog dialog(window);
