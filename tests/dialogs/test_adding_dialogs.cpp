@@ -6,6 +6,7 @@
 #include "dialogs/network/add_station_dialog.h"
 #include "dialogs/network/track_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -130,6 +131,24 @@ TEST(AddStationDialogTest, ExistingStationsComeFromTheOtherLines) {
     add_line(single, "only", "唯一");
     AddStationDialog alone(nullptr, single, "only");
     EXPECT_FALSE(alone.existing_radio()->isEnabled());
+}
+
+// Typing goes into the identifier field as soon as an adding dialog opens.
+TEST(AddingDialogsTest, OpenWithTheIdentifierFieldFocused) {
+    const TramolaProject project = make_network_project();
+    AddLineDialog line(nullptr, project);
+    AddStationDialog station(nullptr, project, "L1");
+    AddTrackDialog track(nullptr, project.stations.at("A"));
+    const std::pair<QDialog*, QLineEdit*> dialogs[] = {
+        {&line, line.id_edit()}, {&station, station.id_edit()}, {&track, track.id_edit()}};
+    for (const auto& [dialog, field] : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << dialog->windowTitle().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), field) << dialog->windowTitle().toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x1"));
+        EXPECT_EQ(field->text(), "x1") << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
 }
 
 TEST(AddTrackDialogTest, NamesFollowTheIdentifierUntilTyped) {

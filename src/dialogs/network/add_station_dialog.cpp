@@ -47,6 +47,9 @@ AddStationDialog::AddStationDialog(QWidget* parent, const TramolaProject& projec
     connect(new_radio_, &QRadioButton::toggled, this,
             [this](bool on) { pages_->setCurrentIndex(on ? 0 : 1); });
     connect(add_button_, &QPushButton::clicked, this, &AddStationDialog::_on_add);
+    // The radio buttons come first in the tab order; typing starts in the identifier, as in
+    // the other adding dialogs.
+    id_edit_->setFocus();
 }
 
 QWidget* AddStationDialog::_build_new_page() {
