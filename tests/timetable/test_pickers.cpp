@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +371,52 @@ TEST_F(Pickers, ListPickerHeightsFollowTheirEntriesUpToTheirLimit) {
     QTest::mouseClick(picker.list()->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.selected_id, QStringLiteral("T1"));
+}
+
+// An entry wider than the list is cut with "…" (the full text as its tooltip); the list never
+// scrolls sideways and, its entries fitting, shows them all from the top.
+TEST(TrainTypePickerTest, LongEntriesAreCutAndNothingScrolls) {
+    TramolaProject p;
+    const auto add_type = [&p](const char* id, const char* name, const char* nickname) {
+        TrainType t;
+        t.train_type_id = QString::fromLatin1(id);
+        t.train_type_name = QString::fromUtf8(name);
+        t.train_name = QString::fromUtf8(nickname);
+        p.train_types.insert_or_assign(t.train_type_id, t);
+        p.train_types_order << t.train_type_id;
+    };
+    add_type("local", "普通", "");
+    add_type("rapid", "快速", "みなとライナー");
+    add_type("long", "特別快速", "みなとライナー号 直通 各駅停車 臨時 団体 貸切");
+    TrainTypePicker picker(nullptr, p, QStringLiteral("long"));
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    const QString shots = qEnvironmentVariable("TRAMOLA_SHOTS");
+    if (!shots.isEmpty())
+        picker.grab().save(shots + QStringLiteral("/train_type_picker.png"));
+
+    QListWidget* list = picker.list();
+    EXPECT_EQ(picker.size(), QSize(200, 4 * 32 + 2));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->currentRow(), 3);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        EXPECT_EQ(list->visualItemRect(item).top(), row * 32) << row;
+        QTextDocument shown;
+        shown.setDefaultFont(list->font());
+        shown.setHtml(item->text());
+        EXPECT_LE(shown.idealWidth(), list->viewport()->width()) << row;
+    }
+    const QString full = QStringLiteral("特別快速 みなとライナー号 直通 各駅停車 臨時 団体 貸切");
+    QTextDocument cut;
+    cut.setHtml(list->item(3)->text());
+    EXPECT_TRUE(cut.toPlainText().endsWith(QChar(0x2026))) << cut.toPlainText().toStdString();
+    EXPECT_TRUE(full.startsWith(cut.toPlainText().chopped(1)));
+    EXPECT_EQ(list->item(3)->toolTip(), full);
+    EXPECT_TRUE(list->item(1)->toolTip().isEmpty());
 }
 
 TEST_F(Pickers, AnEntryWithAMissingOperationKeepsItUntilChanged) {

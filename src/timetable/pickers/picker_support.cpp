@@ -15,9 +15,8 @@ QString colored_span(const QString& text, const QString& color) {
 
 QSize FixedRowHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-    const QSize natural = HtmlDelegate::sizeHint(option, index);
     const QVariant fixed = index.data(Qt::SizeHintRole);
-    return fixed.isValid() ? QSize(natural.width(), fixed.toSize().height()) : natural;
+    return fixed.isValid() ? fixed.toSize() : HtmlDelegate::sizeHint(option, index);
 }
 
 } // namespace tramola::picker_support

@@ -19,7 +19,8 @@ QString safe_color(const QString& color, const QString& fallback);
 // A span of escaped text in a colour.
 QString colored_span(const QString& text, const QString& color);
 
-// The shared rich-text delegate, with rows as high as the item's size hint asks.
+// The shared rich-text delegate; an item with a size hint takes exactly that size (a fixed
+// height, and no width of its own that could make the list scroll sideways).
 class FixedRowHtmlDelegate : public HtmlDelegate {
     Q_OBJECT
 

@@ -5,15 +5,20 @@
 #include "timetable/grid/model.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tramola {
 
@@ -32,6 +37,19 @@ QListWidget* make_popup_list(QDialog* popup) {
     list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #dddddd; }"));
     layout->addWidget(list);
     return list;
+}
+
+// How wide the text of a rich-text entry may be in `list` when the list is `width` px wide: the
+// frame, the style's text margin on either side and the document's own margins taken off.
+qreal rich_text_width(QListWidget* list, int width, int row_height) {
+    list->ensurePolished(); // the frame comes from the style sheet
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.rect = QRect(0, 0, width - 2 * list->frameWidth(), row_height);
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    return option.rect.width() - 2 * text.left() - 2 * std::ceil(QTextDocument().documentMargin());
 }
 
 OptString id_of(const QListWidgetItem* item) {
@@ -66,11 +84,17 @@ QListWidgetItem* ListPickerPopup::add_choice(const QString& text, const OptStrin
 }
 
 void ListPickerPopup::finish(int width, int row_height, int max_height) {
+    // Entries never scroll sideways (a long text is cut instead), and a list whose entries
+    // all fit shows them from the top without a scroll bar.
+    const int height = list_->count() * row_height + 2;
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (height <= max_height)
+        list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (current_) {
         list_->setCurrentItem(current_);
         list_->scrollToItem(current_);
     }
-    setFixedSize(width, std::min(max_height, list_->count() * row_height + 2));
+    setFixedSize(width, std::min(max_height, height));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -78,8 +102,11 @@ void ListPickerPopup::finish(int width, int row_height, int max_height) {
 TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
                                  const OptString& current_train_type_id)
     : ListPickerPopup(parent, current_train_type_id) {
+    constexpr int width = 200, row_height = 32;
     list_->setItemDelegate(new picker_support::FixedRowHtmlDelegate(list_));
-    add_choice(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")), std::nullopt, 32);
+    const QFontMetricsF metrics(list_->font());
+    const qreal text_width = rich_text_width(list_, width, row_height);
+    add_choice(colored_span(NO_CHOICE_TEXT, QStringLiteral("#888888")), std::nullopt, row_height);
     for (const QString& id : project.train_types_order) {
         const TrainType* type = project.train_type(id);
         if (!type)
@@ -87,11 +114,15 @@ TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
         QString text = type->train_type_name;
         if (type->train_name && !type->train_name->isEmpty())
             text += QLatin1Char(' ') + *type->train_name;
-        QListWidgetItem* item = add_choice(
-            colored_span(text, safe_color(type->main_color, QStringLiteral("#333333"))), id, 32);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, text_width);
+        QListWidgetItem* item =
+            add_choice(colored_span(shown, safe_color(type->main_color, QStringLiteral("#333333"))),
+                       id, row_height);
+        if (shown != text)
+            item->setToolTip(text);
         item->setBackground(QColor(safe_color(type->background_color, QStringLiteral("#ffffff"))));
     }
-    finish(200, 32, 400);
+    finish(width, row_height, 400);
 }
 
 // ---------------------------------------------------------------------------------------
