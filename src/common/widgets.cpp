@@ -236,7 +236,10 @@ QLabel* make_placeholder_label(const QString& text, QWidget* parent) {
 }
 
 QListWidget* make_reorderable_list(QWidget* parent) {
-    auto* list = new QListWidget(parent);
+    return make_reorderable(new QListWidget(parent));
+}
+
+QListWidget* make_reorderable(QListWidget* list) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDefaultDropAction(Qt::MoveAction);

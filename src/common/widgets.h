@@ -125,5 +125,7 @@ QLabel* make_placeholder_label(const QString& text, QWidget* parent);
 
 // A single-selection list whose rows are reordered by dragging.
 QListWidget* make_reorderable_list(QWidget* parent);
+// Makes `list` such a list; returns it.
+QListWidget* make_reorderable(QListWidget* list);
 
 } // namespace tramola

@@ -5,6 +5,7 @@
 #include "dialogs/routes/segment_dialogs.h"
 #include "editor_test_support.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,68 @@ TEST_F(RouteEditorTest, SegmentRowsAndPreviewOfAJunctionAndABranch) {
     EXPECT_TRUE(rows[2]->styleSheet().contains("orange"));
     // names are escaped: the markup of X's name shows as typed
     EXPECT_EQ(preview_texts(branched)[6], "<i>X</i>");
+}
+
+// What a screen reader finds under `root`, depth first.
+static void collect_accessible(QAccessibleInterface* root, QList<QAccessibleInterface*>& found) {
+    found << root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* child = root->child(i))
+            collect_accessible(child, found);
+}
+
+// Each segment row is a named list item holding its labels and buttons, reached from the
+// editor's window down, and its buttons press as a click does.
+TEST_F(RouteEditorTest, SegmentRowsAreReachableByAssistiveTechnology) {
+    RouteEditorDialog dialog(&window_, project_);
+    dialog.show();
+    QList<QAccessibleInterface*> reachable;
+    collect_accessible(QAccessible::queryAccessibleInterface(&dialog), reachable);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog.segment_list());
+    ASSERT_TRUE(reachable.contains(list));
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "含まれる路線とその区間");
+    ASSERT_EQ(list->childCount(), 2);
+
+    const QString names[] = {"線L A駅 - C駅", "線L C駅 - E駅"};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* row = list->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(reachable.contains(row)) << i;
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(list->indexOfChild(row), i);
+        QStringList texts, buttons;
+        for (int c = 0; c < row->childCount(); ++c) {
+            QAccessibleInterface* child = row->child(c);
+            EXPECT_EQ(child->parent(), row);
+            EXPECT_TRUE(reachable.contains(child));
+            if (child->role() == QAccessible::StaticText)
+                texts << child->text(QAccessible::Name);
+            if (child->role() == QAccessible::Button)
+                buttons << child->text(QAccessible::Name);
+        }
+        EXPECT_EQ(texts, QStringList({"線L", names[i].mid(3)}));
+        EXPECT_EQ(buttons, QStringList({"編集", "分割", "削除"}));
+        EXPECT_EQ(dialog.segment_list()->item(i)->data(Qt::AccessibleTextRole), names[i]);
+    }
+
+    QAccessibleInterface* del = list->child(1)->child(list->child(1)->childCount() - 1);
+    ASSERT_EQ(del->text(QAccessible::Name), "削除");
+    del->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->childCount() == 1; }));
+    EXPECT_EQ(segment_ids(project_.routes["R1"]), QStringList({"ac"}));
+    QApplication::processEvents();
+
+    // A row with the branch warning names the warning and describes the stations.
+    Route& r1 = project_.routes["R1"];
+    r1.line_segments = {line_segment("ae", "L", "A", "E"), line_segment("cf", "M", "C", "F")};
+    RouteEditorDialog branched(&window_, project_);
+    QAccessibleInterface* warned =
+        QAccessible::queryAccessibleInterface(branched.segment_list())->child(0);
+    EXPECT_EQ(warned->text(QAccessible::Name), "線L 【!】分岐駅を途中に含む");
+    EXPECT_EQ(warned->text(QAccessible::Description), "途中に含まれる他区間の末端駅:\nC駅");
 }
 
 TEST_F(RouteEditorTest, RenameAndReorderRoutes) {

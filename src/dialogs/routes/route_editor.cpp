@@ -133,7 +133,9 @@ QWidget* RouteEditorDialog::_build_form_area(QWidget* parent) {
     rule->setStyleSheet(QStringLiteral("background-color: #cccccc; border: none;"));
     column->addWidget(rule);
 
-    segment_list_ = make_reorderable_list(area);
+    segment_list_ = new WidgetRowList(area);
+    make_reorderable(segment_list_);
+    segment_list_->setAccessibleName(QStringLiteral("含まれる路線とその区間"));
     segment_list_->setFocusPolicy(Qt::NoFocus);
     segment_list_->setFrameShape(QFrame::NoFrame);
     segment_list_->setStyleSheet(QStringLiteral(
@@ -302,7 +304,9 @@ void RouteEditorDialog::_refresh_segments() {
 
 QWidget* RouteEditorDialog::_make_segment_row(const LineSegment& segment, qsizetype index,
                                               const QSet<QString>& ends) {
-    auto* row = new QWidget(segment_list_);
+    // Made in the list's viewport, where it will live, so that assistive technology knows it
+    // as a row from the start.
+    auto* row = new QWidget(segment_list_->viewport());
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 10, 0, 10);
     const Line* line = project_.line(segment.line_id);
@@ -325,12 +329,18 @@ QWidget* RouteEditorDialog::_make_segment_row(const LineSegment& segment, qsizet
         label->setStyleSheet(QStringLiteral("color: orange;"));
         QStringList lines = {QStringLiteral("途中に含まれる他区間の末端駅:")};
         for (const QString& sid : conflicts)
-            lines << station_display_name(project_, sid).toHtmlEscaped();
-        label->setToolTip(QStringLiteral("<qt>") + lines.join(QStringLiteral("<br>")) +
+            lines << station_display_name(project_, sid);
+        QStringList escaped;
+        for (const QString& line : lines)
+            escaped << line.toHtmlEscaped();
+        label->setToolTip(QStringLiteral("<qt>") + escaped.join(QStringLiteral("<br>")) +
                           QStringLiteral("</qt>"));
+        row->setAccessibleDescription(lines.join(QLatin1Char('\n')));
     }
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label, 1);
+    // What a screen reader says for the row: the line and the segment as shown.
+    row->setAccessibleName(line_label->text() + QLatin1Char(' ') + label->text());
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
@@ -362,9 +372,7 @@ void RouteEditorDialog::_populate_segment_list() {
         // The item carries the segment's position, so a drag permutes whole records.
         auto* item = new QListWidgetItem(segment_list_);
         item->setData(Qt::UserRole, qlonglong(i));
-        QWidget* row = _make_segment_row(route->line_segments[i], i, ends);
-        item->setSizeHint(row->sizeHint());
-        segment_list_->setItemWidget(item, row);
+        segment_list_->set_row(item, _make_segment_row(route->line_segments[i], i, ends));
     }
 }
 

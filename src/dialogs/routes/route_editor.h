@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/widget_row_list.h"
 #include "core/project.h"
 
 #include <QDialog>
@@ -65,7 +66,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     QLineEdit* id_edit_ = nullptr;
     QLineEdit* name_edit_ = nullptr;
-    QListWidget* segment_list_ = nullptr;
+    WidgetRowList* segment_list_ = nullptr;
     QLabel* direction_note_ = nullptr;
     QWidget* preview_rows_ = nullptr;
     QVBoxLayout* preview_rows_layout_ = nullptr;
