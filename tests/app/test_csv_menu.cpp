@@ -46,8 +46,8 @@ TEST_F(WindowTest, CsvExportThenImportThroughTheMenu) {
     accept_next_dialog([](QDialog* d) {
         auto* options = qobject_cast<ImportCsvSettingsDialog*>(d);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(options->lbl_target_info->text(), "本線・港線直通 / 平日 下り");
-        options->chk_delete_existing->setChecked(true);
+        EXPECT_EQ(options->lbl_target_info()->text(), "本線・港線直通 / 平日 下り");
+        options->chk_delete_existing()->setChecked(true);
     });
     window->_on_import_csv();
     EXPECT_EQ(prompts_.calls.last().text, "CSVインポートが完了しました。");

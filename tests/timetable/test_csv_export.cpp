@@ -82,11 +82,11 @@ TEST_F(Export, DefaultFileByteForByte) {
 TEST_F(Export, OptionsVariantByteForByte) {
     const QString path = dir_.filePath("out.csv");
     run_command(path, [](ExportCsvSettingsDialog* d) {
-        for (QCheckBox* box : {d->chk_split_station, d->chk_show_seconds})
+        for (QCheckBox* box : {d->chk_split_station(), d->chk_show_seconds()})
             box->setChecked(true);
-        for (QCheckBox* box : {d->chk_over24, d->chk_include_pass, d->chk_resolve_destination,
-                               d->chk_in_service_only, d->chk_car_count, d->chk_named_number,
-                               d->chk_operation_number})
+        for (QCheckBox* box : {d->chk_over24(), d->chk_include_pass(), d->chk_resolve_destination(),
+                               d->chk_in_service_only(), d->chk_car_count(), d->chk_named_number(),
+                               d->chk_operation_number()})
             box->setChecked(false);
         return true;
     });
@@ -107,8 +107,8 @@ TEST_F(Export, DialogDefaultsAndLayout) {
             on << b->text();
     EXPECT_EQ(boxes[0]->text(), "営業列車以外も出力する");
     EXPECT_EQ(boxes[14]->text(), "24時以降の時刻表記を使用する");
-    EXPECT_FALSE(d.chk_split_station->isChecked());
-    EXPECT_FALSE(d.chk_show_seconds->isChecked());
+    EXPECT_FALSE(d.chk_split_station()->isChecked());
+    EXPECT_FALSE(d.chk_show_seconds()->isChecked());
     EXPECT_EQ(on.size(), 13);
 }
 

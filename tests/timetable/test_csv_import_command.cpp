@@ -109,24 +109,24 @@ TEST_F(ImportCommand, OptionsDialog) {
                               QStringLiteral("上り"));
     EXPECT_EQ(d.windowTitle(), "インポートオプション");
     EXPECT_EQ(d.size(), QSize(420, 280));
-    EXPECT_EQ(d.lbl_target_info->text(), "本線 / 平日 上り");
-    EXPECT_EQ(d.lbl_target_info->font().pixelSize(), 16);
-    EXPECT_EQ(d.lbl_target_info->indent(), 10);
-    ASSERT_EQ(d.combo_encoding->count(), 2);
-    EXPECT_EQ(d.combo_encoding->currentText(), "UTF-8");
-    EXPECT_EQ(d.combo_encoding->itemText(1), "Shift-JIS");
-    EXPECT_EQ(d.chk_delete_existing->text(), "既存の列車を全て削除してからインポート");
-    EXPECT_EQ(d.chk_skip_duplicate_number->text(), "既存の列車と列車番号が重複する列車を除外");
+    EXPECT_EQ(d.lbl_target_info()->text(), "本線 / 平日 上り");
+    EXPECT_EQ(d.lbl_target_info()->font().pixelSize(), 16);
+    EXPECT_EQ(d.lbl_target_info()->indent(), 10);
+    ASSERT_EQ(d.combo_encoding()->count(), 2);
+    EXPECT_EQ(d.combo_encoding()->currentText(), "UTF-8");
+    EXPECT_EQ(d.combo_encoding()->itemText(1), "Shift-JIS");
+    EXPECT_EQ(d.chk_delete_existing()->text(), "既存の列車を全て削除してからインポート");
+    EXPECT_EQ(d.chk_skip_duplicate_number()->text(), "既存の列車と列車番号が重複する列車を除外");
 
-    d.chk_skip_duplicate_number->setChecked(true);
-    d.chk_delete_existing->setChecked(true);
-    EXPECT_FALSE(d.chk_skip_duplicate_number->isEnabled());
-    EXPECT_TRUE(d.chk_skip_duplicate_number->isChecked()); // keeps its tick
+    d.chk_skip_duplicate_number()->setChecked(true);
+    d.chk_delete_existing()->setChecked(true);
+    EXPECT_FALSE(d.chk_skip_duplicate_number()->isEnabled());
+    EXPECT_TRUE(d.chk_skip_duplicate_number()->isChecked()); // keeps its tick
     EXPECT_FALSE(d.choice().skip_duplicate_numbers);
-    d.chk_delete_existing->setChecked(false);
-    EXPECT_TRUE(d.chk_skip_duplicate_number->isEnabled());
+    d.chk_delete_existing()->setChecked(false);
+    EXPECT_TRUE(d.chk_skip_duplicate_number()->isEnabled());
     EXPECT_TRUE(d.choice().skip_duplicate_numbers);
-    d.combo_encoding->setCurrentIndex(1);
+    d.combo_encoding()->setCurrentIndex(1);
     EXPECT_EQ(d.choice().encoding, CsvEncoding::ShiftJis);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ImportCommand, EveryOtherEndLeavesTheProjectAsItWas) {
     for (const Case& c : cases) {
         prompts_.calls.clear();
         EXPECT_FALSE(run(write(c.bytes), [&](ImportCsvSettingsDialog* d) {
-            d->combo_encoding->setCurrentIndex(c.shift_jis ? 1 : 0);
+            d->combo_encoding()->setCurrentIndex(c.shift_jis ? 1 : 0);
         })) << c.text;
         ASSERT_EQ(prompts_.calls.size(), 2) << c.text;
         EXPECT_EQ(prompts_.calls[1].kind, c.kind) << c.text;

@@ -38,42 +38,42 @@ ExportCsvSettingsDialog::ExportCsvSettingsDialog(QWidget* parent) : QDialog(pare
         layout->addWidget(b);
         return b;
     };
-    chk_in_service_only = box(u"営業列車以外も出力する", defaults.all_trains);
-    chk_split_station = box(u"発/着の区別を駅名とは別の列に出力", defaults.split_station);
-    chk_train_number = box(u"列車番号を出力", defaults.train_number);
-    chk_operation_day = box(u"運転日を出力", defaults.operation_day);
-    chk_operation_number = box(u"運用番号を出力", defaults.operation_number);
-    chk_car_count = box(u"両数を出力", defaults.car_count);
-    chk_train_type = box(u"種別・愛称を出力", defaults.train_type);
-    chk_named_number = box(u"号数を出力", defaults.named_number);
-    chk_destination = box(u"行き先を出力", defaults.destination);
-    chk_resolve_destination =
+    chk_in_service_only_ = box(u"営業列車以外も出力する", defaults.all_trains);
+    chk_split_station_ = box(u"発/着の区別を駅名とは別の列に出力", defaults.split_station);
+    chk_train_number_ = box(u"列車番号を出力", defaults.train_number);
+    chk_operation_day_ = box(u"運転日を出力", defaults.operation_day);
+    chk_operation_number_ = box(u"運用番号を出力", defaults.operation_number);
+    chk_car_count_ = box(u"両数を出力", defaults.car_count);
+    chk_train_type_ = box(u"種別・愛称を出力", defaults.train_type);
+    chk_named_number_ = box(u"号数を出力", defaults.named_number);
+    chk_destination_ = box(u"行き先を出力", defaults.destination);
+    chk_resolve_destination_ =
         box(u"各列車の行き先に連続する列車の行き先を反映", defaults.resolve_destination);
-    chk_subsequent = box(u"連続する列車を出力", defaults.subsequent);
-    chk_note = box(u"備考を出力", defaults.note);
-    chk_include_pass = box(u"通過・運転停車の時刻も出力する", defaults.include_pass);
-    chk_show_seconds = box(u"発着時刻は秒まで出力する", defaults.show_seconds);
-    chk_over24 = box(u"24時以降の時刻表記を使用する", defaults.over24);
+    chk_subsequent_ = box(u"連続する列車を出力", defaults.subsequent);
+    chk_note_ = box(u"備考を出力", defaults.note);
+    chk_include_pass_ = box(u"通過・運転停車の時刻も出力する", defaults.include_pass);
+    chk_show_seconds_ = box(u"発着時刻は秒まで出力する", defaults.show_seconds);
+    chk_over24_ = box(u"24時以降の時刻表記を使用する", defaults.over24);
     layout->addLayout(ok_cancel_row(this, false));
 }
 
 CsvExportOptions ExportCsvSettingsDialog::options() const {
     CsvExportOptions o;
-    o.all_trains = chk_in_service_only->isChecked();
-    o.split_station = chk_split_station->isChecked();
-    o.train_number = chk_train_number->isChecked();
-    o.operation_day = chk_operation_day->isChecked();
-    o.operation_number = chk_operation_number->isChecked();
-    o.car_count = chk_car_count->isChecked();
-    o.train_type = chk_train_type->isChecked();
-    o.named_number = chk_named_number->isChecked();
-    o.destination = chk_destination->isChecked();
-    o.resolve_destination = chk_resolve_destination->isChecked();
-    o.subsequent = chk_subsequent->isChecked();
-    o.note = chk_note->isChecked();
-    o.include_pass = chk_include_pass->isChecked();
-    o.show_seconds = chk_show_seconds->isChecked();
-    o.over24 = chk_over24->isChecked();
+    o.all_trains = chk_in_service_only_->isChecked();
+    o.split_station = chk_split_station_->isChecked();
+    o.train_number = chk_train_number_->isChecked();
+    o.operation_day = chk_operation_day_->isChecked();
+    o.operation_number = chk_operation_number_->isChecked();
+    o.car_count = chk_car_count_->isChecked();
+    o.train_type = chk_train_type_->isChecked();
+    o.named_number = chk_named_number_->isChecked();
+    o.destination = chk_destination_->isChecked();
+    o.resolve_destination = chk_resolve_destination_->isChecked();
+    o.subsequent = chk_subsequent_->isChecked();
+    o.note = chk_note_->isChecked();
+    o.include_pass = chk_include_pass_->isChecked();
+    o.show_seconds = chk_show_seconds_->isChecked();
+    o.over24 = chk_over24_->isChecked();
     return o;
 }
 
@@ -85,44 +85,44 @@ ImportCsvSettingsDialog::ImportCsvSettingsDialog(const QString& route_name,
     resize(420, 280);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("インポート対象:"), this));
-    lbl_target_info = new QLabel(route_name + QStringLiteral(" / ") + diagram_name +
-                                     QLatin1Char(' ') + direction_text,
-                                 this);
-    QFont font = lbl_target_info->font();
+    lbl_target_info_ = new QLabel(route_name + QStringLiteral(" / ") + diagram_name +
+                                      QLatin1Char(' ') + direction_text,
+                                  this);
+    QFont font = lbl_target_info_->font();
     font.setPixelSize(16);
-    lbl_target_info->setFont(font);
-    lbl_target_info->setIndent(10);
-    layout->addWidget(lbl_target_info);
+    lbl_target_info_->setFont(font);
+    lbl_target_info_->setIndent(10);
+    layout->addWidget(lbl_target_info_);
     layout->addSpacing(20);
 
     layout->addWidget(new QLabel(QStringLiteral("CSVファイルの文字コード:"), this));
-    combo_encoding = new QComboBox(this);
-    combo_encoding->addItem(QStringLiteral("UTF-8"), int(CsvEncoding::Utf8));
-    combo_encoding->addItem(QStringLiteral("Shift-JIS"), int(CsvEncoding::ShiftJis));
-    layout->addWidget(combo_encoding);
+    combo_encoding_ = new QComboBox(this);
+    combo_encoding_->addItem(QStringLiteral("UTF-8"), int(CsvEncoding::Utf8));
+    combo_encoding_->addItem(QStringLiteral("Shift-JIS"), int(CsvEncoding::ShiftJis));
+    layout->addWidget(combo_encoding_);
     layout->addSpacing(20);
 
-    chk_delete_existing =
+    chk_delete_existing_ =
         new QCheckBox(QStringLiteral("既存の列車を全て削除してからインポート"), this);
-    chk_skip_duplicate_number =
+    chk_skip_duplicate_number_ =
         new QCheckBox(QStringLiteral("既存の列車と列車番号が重複する列車を除外"), this);
-    layout->addWidget(chk_delete_existing);
-    layout->addWidget(chk_skip_duplicate_number);
-    connect(chk_delete_existing, &QCheckBox::stateChanged, this,
+    layout->addWidget(chk_delete_existing_);
+    layout->addWidget(chk_skip_duplicate_number_);
+    connect(chk_delete_existing_, &QCheckBox::stateChanged, this,
             &ImportCsvSettingsDialog::_on_delete_existing_changed);
     layout->addStretch();
     layout->addLayout(ok_cancel_row(this, true));
 }
 
 void ImportCsvSettingsDialog::_on_delete_existing_changed(int state) {
-    chk_skip_duplicate_number->setEnabled(state == Qt::Unchecked);
+    chk_skip_duplicate_number_->setEnabled(state == Qt::Unchecked);
 }
 
 CsvImportChoice ImportCsvSettingsDialog::choice() const {
     CsvImportChoice c;
-    c.encoding = CsvEncoding(combo_encoding->currentData().toInt());
-    c.delete_existing = chk_delete_existing->isChecked();
-    c.skip_duplicate_numbers = c.delete_existing ? false : chk_skip_duplicate_number->isChecked();
+    c.encoding = CsvEncoding(combo_encoding_->currentData().toInt());
+    c.delete_existing = chk_delete_existing_->isChecked();
+    c.skip_duplicate_numbers = c.delete_existing ? false : chk_skip_duplicate_number_->isChecked();
     return c;
 }
 
