@@ -2,6 +2,7 @@
 
 #include "generate.h"
 
+#include "common/project_window.h"
 #include "core/history_manager.h"
 #include "core/timeline_edits.h"
 #include "timeline/timeline_view.h"
@@ -61,7 +62,7 @@ public:
 
 // A chart as the operations page shows it: a 1200 x 800 view on screen.
 struct ShownChart {
-    TimelineView view;
+    TimelineView view{no_project_window()};
     PaintCounter counter;
     ShownChart() {
         view.resize(1200, 800);

@@ -147,9 +147,11 @@ QWidget* MainWindow::_build_grid_page() {
     timetable_model_ = new TimetableModel(&project, history_manager, this);
     timetable_view_ = new TimetableView(page);
     timetable_view_->setModel(timetable_model_);
+    // The link "運用の追加・編集" of the grid's operation popup: the editor over the popup, with
+    // no group or operation chosen.
     timetable_view_->actions.open_operation_editor = [this](QWidget* parent,
                                                             const QString& diagram_id) {
-        _run_operation_editor(parent, diagram_id);
+        VehicleOperationEditorDialog(parent, project, diagram_id).exec();
     };
     column->addWidget(timetable_view_, 1);
     connect(timetable_model_, &TimetableModel::trainsReordered, this,
@@ -172,7 +174,7 @@ QWidget* MainWindow::_build_graph_page() {
 
 // Content page 2: the operation tiles beside the timeline.
 OperationsPage* MainWindow::_build_operations_page() {
-    auto* page = new OperationsPage(&project, &app_settings, this);
+    auto* page = new OperationsPage(*this, &project, &app_settings, this);
     page->set_history_manager(history_manager);
     connect(page, &OperationsPage::operationEditorRequested, this,
             &MainWindow::_open_operation_editor);
@@ -252,26 +254,25 @@ void MainWindow::_on_timetable_settings_changed() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Editor openers: each editor changes the project in place and calls set_modified itself.
 
 void MainWindow::_on_edit_lines_stations() {
-    if (_run_line_station_editor())
-        _on_timetable_settings_changed();
+    LineStationEditorDialog(this, *this, project).exec();
+    _on_timetable_settings_changed();
 }
 
 void MainWindow::_on_edit_train_types() {
-    if (_run_train_type_editor())
-        _on_timetable_settings_changed();
+    TrainTypeEditorDialog(this, *this, project).exec();
+    _on_timetable_settings_changed();
 }
 
 void MainWindow::_on_edit_routes() {
-    if (_run_route_editor(sidebar_->selected_route_id()))
-        _after_list_edit(&MainWindow::_populate_route_list, sidebar_->route_list());
+    RouteEditorDialog(this, project, sidebar_->selected_route_id()).exec();
+    _after_list_edit(&MainWindow::_populate_route_list, sidebar_->route_list());
 }
 
 void MainWindow::_on_edit_diagrams() {
-    if (_run_diagram_editor(sidebar_->selected_diagram_id()))
-        _after_list_edit(&MainWindow::_populate_diagram_list, sidebar_->diagram_list());
+    DiagramEditorDialog(this, *this, project, sidebar_->selected_diagram_id()).exec();
+    _after_list_edit(&MainWindow::_populate_diagram_list, sidebar_->diagram_list());
 }
 
 void MainWindow::_after_list_edit(void (MainWindow::*populate)(), QListWidget* list) {
@@ -282,7 +283,6 @@ void MainWindow::_after_list_edit(void (MainWindow::*populate)(), QListWidget* l
 }
 
 // ---------------------------------------------------------------------------------------
-// Hooks that the grid, the train graph, the operations page and the editors fill in.
 
 void MainWindow::_update_timetable_grid(const GridTarget& target) {
     timetable_view_->show_timetable(target.route_id.value_or(QString()),
@@ -318,14 +318,6 @@ void MainWindow::refresh_timetable_grid() {
     _update_timetable_grid(_current_grid_target());
 }
 
-ContentPage MainWindow::current_page() const {
-    return static_cast<ContentPage>(timetable_content_stack_->currentIndex());
-}
-
-QString MainWindow::current_diagram_id() const {
-    return _current_grid_target().diagram_id.value_or(QString());
-}
-
 void MainWindow::_on_project_replaced() {
     // The grid must not show the old project's rows until the refresh rebuilds it.
     timetable_model_->update_data(QString(), QString(), timetable_model_->direction);
@@ -336,35 +328,6 @@ void MainWindow::_apply_edit_options_to_grid() {
         return;
     timetable_model_->set_auto_fill_enabled(auto_fill_action_->isChecked());
     timetable_model_->set_adjust_later_enabled(adjust_later_action_->isChecked());
-}
-
-bool MainWindow::_run_line_station_editor() {
-    LineStationEditorDialog dialog(this, project);
-    dialog.exec();
-    return true;
-}
-
-bool MainWindow::_run_train_type_editor() {
-    TrainTypeEditorDialog(this, project).exec();
-    return true;
-}
-
-bool MainWindow::_run_route_editor(const OptString& initial_route_id) {
-    RouteEditorDialog(this, project, initial_route_id).exec();
-    return true;
-}
-
-bool MainWindow::_run_diagram_editor(const OptString& initial_diagram_id) {
-    DiagramEditorDialog dialog(this, project, initial_diagram_id);
-    dialog.exec();
-    return true;
-}
-
-// The link "運用の追加・編集" of the grid's operation popup: the editor over the grid (its parent),
-// no group or operation chosen; it marks the project modified on the grid's window itself.
-void MainWindow::_run_operation_editor(QWidget* parent, const QString& diagram_id) {
-    VehicleOperationEditorDialog dialog(parent, project, diagram_id);
-    dialog.exec();
 }
 
 } // namespace tramola

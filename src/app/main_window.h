@@ -5,7 +5,6 @@
 #include "core/project.h"
 #include "core/settings.h"
 
-#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -43,10 +42,10 @@ class MainWindow : public QMainWindow, public ProjectWindow {
     Q_OBJECT
 
 public:
-    // The tabs of direction_tab_bar, and the pages of right_stack (the content pages are
-    // ContentPage, common/project_window.h).
+    // The tabs of direction_tab_bar, the pages of right_stack and of timetable_content_stack.
     enum class Tab { Outbound = 0, Inbound = 1, Graph = 2, Operations = 3 };
     enum class RightPage { Timetable = 0, Placeholder = 1 };
+    enum class ContentPage { Grid = 0, Graph = 1, Operations = 2 };
 
     explicit MainWindow(TramolaProject project, std::optional<QString> filepath = std::nullopt,
                         QWidget* parent = nullptr);
@@ -77,15 +76,12 @@ public:
     QMenu* recent_files_menu() const { return recent_files_menu_; }
 
     // ProjectWindow
-    TramolaProject& window_project() override { return project; }
-    HistoryManager* window_history() override { return history_manager; }
-    void refresh_timetable_grid() override;
-    void refresh_pages() override { _on_timetable_settings_changed(); }
-    ContentPage current_page() const override;
-    QString current_diagram_id() const override;
-
-    // Modified flag, title and closing
     void set_modified(bool modified) override;
+    void refresh_timetable_grid() override;
+    QWidget* dialog_parent() override { return this; }
+
+    // The central refresh: every page re-reads the project.
+    void refresh_pages() { _on_timetable_settings_changed(); }
     void _update_window_title();
 
     // Sidebar and the central refresh
@@ -101,7 +97,7 @@ public:
     GridTarget _current_grid_target() const;
     Tab current_tab() const;
 
-    // Editor openers
+    // Editor openers: each editor changes the project in place and marks it modified itself.
     void _on_edit_lines_stations();
     void _on_edit_train_types();
     void _on_edit_routes();
@@ -124,26 +120,16 @@ public:
     void _on_project_properties();
     void _on_about();
 
-    // Undo, edit options and the train-number search
+    // Undo and edit options
     void _update_undo_redo_actions();
     void _on_undo();
     void _on_redo();
     void _on_auto_fill_triggered(bool checked);
     void _on_adjust_later_triggered(bool checked);
-    QList<int> _get_matching_train_columns(const QString& query) const;
-    void _update_train_search_state(bool auto_select_first = false);
-    void _select_train_column(int col);
-    void _on_train_search_text_changed(const QString& text);
-    void _on_timetable_cell_current_changed(const QModelIndex& current,
-                                            const QModelIndex& previous);
-    void _on_search_next_clicked();
-    void _on_search_prev_clicked();
-    // Selects the next matching train column (`forward`) or the previous one, wrapping round.
-    void _select_next_match(bool forward);
 
-    // Connects the grid's model and view: their changes mark the project modified and drive
-    // the search bar (row 0 of each column is the train number). The timetable grid also
-    // connects its trainsReordered signal to set_modified(true).
+    // Connects the grid's model and view: their changes mark the project modified, and the
+    // search bar searches them. The timetable grid also connects its trainsReordered signal
+    // to set_modified(true).
     void _connect_timetable_grid(QAbstractItemModel* model, QAbstractItemView* view);
 
 protected:
@@ -156,12 +142,12 @@ private:
     SearchBar* _build_search_bar();
     QWidget* _build_placeholder_page();
 
-    // The pages that the grid, the train graph and the operations page fill in.
+    // The content pages under the tab bar: the grid, the train graph and the operations page.
     QWidget* _build_grid_page();
     QWidget* _build_graph_page();
     OperationsPage* _build_operations_page();
 
-    // Per-page hooks of the central refresh and of the commands.
+    // What the central refresh and the commands do on each page.
     void _update_timetable_grid(const GridTarget& target);
     void _update_diagram_line_combo();
     // Whether the graph's target selector shows the selected route rather than a line
@@ -175,13 +161,6 @@ private:
     // After a load replaced the project: the pages re-read it.
     void _on_project_replaced();
     void _apply_edit_options_to_grid();
-
-    // The editor dialogs; each returns whether an editor ran.
-    bool _run_line_station_editor();
-    bool _run_train_type_editor();
-    bool _run_route_editor(const OptString& initial_route_id);
-    bool _run_diagram_editor(const OptString& initial_diagram_id);
-    void _run_operation_editor(QWidget* parent, const QString& diagram_id);
 
     // What follows an undo or redo: `replayed` is the history manager's result.
     void _after_replay(bool replayed);
@@ -207,9 +186,6 @@ private:
     QAction* auto_fill_action_ = nullptr;
     QAction* adjust_later_action_ = nullptr;
     QMenu* recent_files_menu_ = nullptr;
-
-    QAbstractItemModel* search_model_ = nullptr;
-    QAbstractItemView* search_view_ = nullptr;
 };
 
 } // namespace tramola

@@ -1,37 +1,30 @@
 #pragma once
 
-// What the editors, the timeline and the CSV exchange need of the window that owns the
-// project, without depending on the application layer. MainWindow implements it; a widget
-// finds it as its top-level window (project_window_of).
-
-#include <QString>
+// What editors, dialogs and pages may ask of the window whose project they edit, without
+// depending on the application layer. MainWindow implements it. Each of them is given the
+// window it works for when it is made and never looks for it among its parents or views;
+// where there is no window (a test, a dialog opened on its own) it is given
+// no_project_window(), which does nothing.
 
 class QWidget;
 
 namespace tramola {
 
-class HistoryManager;
-class TramolaProject;
-
-// The content pages under the tab bar.
-enum class ContentPage { Grid = 0, Graph = 1, Operations = 2 };
-
 class ProjectWindow {
 public:
     virtual ~ProjectWindow() = default;
 
-    virtual TramolaProject& window_project() = 0;
-    virtual HistoryManager* window_history() = 0;
+    // The project changed: the window shows it as modified.
     virtual void set_modified(bool modified) = 0;
     // Rebuilds the timetable grid from the project for the current route, diagram and
     // direction (after trains or their assignments changed outside the grid).
     virtual void refresh_timetable_grid() = 0;
-    // The central refresh: every page re-reads the project.
-    virtual void refresh_pages() = 0;
-    virtual ContentPage current_page() const = 0;
-    // The diagram selected in the sidebar, or an empty text.
-    virtual QString current_diagram_id() const = 0;
+    // The parent of the message boxes and dialogs opened for the window; null for no window.
+    virtual QWidget* dialog_parent() = 0;
 };
+
+// The window that is none: it marks nothing, refreshes nothing and parents nothing.
+ProjectWindow& no_project_window();
 
 // The project window that `widget` belongs to (its top-level window), or null.
 ProjectWindow* project_window_of(QWidget* widget);

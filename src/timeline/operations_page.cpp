@@ -65,7 +65,8 @@ double timeline_scale_x_for_key(const QString& key) {
     return WIDTHS[STANDARD_INDEX].scale_x;
 }
 
-OperationsPage::OperationsPage(TramolaProject* project, AppSettings* settings, QWidget* parent)
+OperationsPage::OperationsPage(ProjectWindow& window, TramolaProject* project,
+                               AppSettings* settings, QWidget* parent)
     : QWidget(parent), project_(project), settings_(settings) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +78,7 @@ OperationsPage::OperationsPage(TramolaProject* project, AppSettings* settings, Q
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     op_list_widget_ = new OperationTileList(this);
-    timeline_view_ = new TimelineView(this);
+    timeline_view_ = new TimelineView(window, this);
     body->addWidget(op_list_widget_);
     body->addWidget(timeline_view_, 1);
     column->addLayout(body, 1);

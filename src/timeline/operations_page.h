@@ -12,6 +12,7 @@ namespace tramola {
 class AppSettings;
 class HistoryManager;
 class OperationTileList;
+class ProjectWindow;
 class TimelineHeaderView;
 class TimelineView;
 
@@ -30,10 +31,11 @@ double timeline_scale_x_for_key(const QString& key);
 class OperationsPage : public QWidget {
     Q_OBJECT
 public:
-    // `project` is read on every refill and must outlive the page. The width key is restored
-    // from `settings` before any slot is connected; without settings nothing is restored or
-    // stored.
-    OperationsPage(TramolaProject* project, AppSettings* settings, QWidget* parent = nullptr);
+    // `project` is read on every refill and must outlive the page; the chart marks its edits
+    // on `window`. The width key is restored from `settings` before any slot is connected;
+    // without settings nothing is restored or stored.
+    OperationsPage(ProjectWindow& window, TramolaProject* project, AppSettings* settings,
+                   QWidget* parent = nullptr);
 
     QComboBox* op_group_combo() const { return op_group_combo_; }
     QPushButton* btn_edit_operations() const { return btn_edit_operations_; }

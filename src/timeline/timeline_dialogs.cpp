@@ -1,7 +1,6 @@
 #include "timeline/timeline_dialogs.h"
 
 #include "common/html_delegate.h"
-#include "common/project_window.h"
 #include "common/prompts.h"
 #include "core/clock_fields.h"
 #include "core/timeline_rows.h"
@@ -70,12 +69,6 @@ void read_clock(ClockBoxes& boxes, const OptString& text) {
         boxes.set(f.hour, f.minute);
 }
 
-void mark_modified(QWidget* parent) {
-    QWidget* top = parent ? parent->window() : nullptr;
-    if (ProjectWindow* window = as_project_window(top ? top : parent))
-        window->set_modified(true);
-}
-
 QString html_color(const QString& text, const char* fallback) {
     static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     return rgb.match(text).hasMatch() ? text : QString::fromLatin1(fallback);
@@ -95,7 +88,7 @@ QString RolloverMinuteSpinBox::textFromValue(int value) const {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-void ClockBoxes::set(int h, int m) {
+void ClockBoxes::set(int h, int m) const {
     const QSignalBlocker block(minute);
     hour->setValue(h);
     minute->setValue(m);
@@ -122,50 +115,48 @@ TemporaryStablingDialog::TemporaryStablingDialog(QWidget* parent,
     layout->setSpacing(10);
     layout->setContentsMargins(15, 15, 15, 15);
     layout->addWidget(new QLabel(QStringLiteral("入庫場所名:"), this));
-    location_edit = new QLineEdit(this);
-    layout->addWidget(location_edit);
+    location_edit_ = new QLineEdit(this);
+    layout->addWidget(location_edit_);
     layout->addWidget(new QLabel(QStringLiteral("入庫時刻:"), this));
     auto* start_row = new QHBoxLayout;
-    start = clock_row(this, start_row);
+    start_ = clock_row(this, start_row);
     start_row->addStretch();
     layout->addLayout(start_row);
     layout->addWidget(new QLabel(QStringLiteral("出庫時刻:"), this));
     auto* end_row = new QHBoxLayout;
-    end = clock_row(this, end_row);
+    end_ = clock_row(this, end_row);
     end_row->addStretch();
     layout->addLayout(end_row);
-    can_change_check = new QCheckBox(QStringLiteral("編成の差し替えが可能"), this);
-    layout->addWidget(can_change_check);
+    can_change_check_ = new QCheckBox(QStringLiteral("編成の差し替えが可能"), this);
+    layout->addWidget(can_change_check_);
     layout->addWidget(new QLabel(QStringLiteral("備考:"), this));
-    note_edit = new QPlainTextEdit(this);
-    layout->addWidget(note_edit);
+    note_edit_ = new QPlainTextEdit(this);
+    layout->addWidget(note_edit_);
     layout->addStretch();
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, &ok));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        mark_modified(parentWidget());
-        accept();
-    });
+    // The scene that opened the dialog writes the stabling and marks the project modified.
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     if (data) {
-        location_edit->setText(data->stabled_location);
-        read_clock(start, data->start_time);
-        read_clock(end, data->end_time);
-        can_change_check->setChecked(data->formations_can_changed);
-        note_edit->setPlainText(data->note);
+        location_edit_->setText(data->stabled_location);
+        read_clock(start_, data->start_time);
+        read_clock(end_, data->end_time);
+        can_change_check_->setChecked(data->formations_can_changed);
+        note_edit_->setPlainText(data->note);
     } else {
-        read_clock(start, default_start_time);
-        read_clock(end, default_end_time);
+        read_clock(start_, default_start_time);
+        read_clock(end_, default_end_time);
     }
 }
 
 TemporaryStabling TemporaryStablingDialog::get_data() const {
     TemporaryStabling s;
-    s.stabled_location = location_edit->text();
-    s.start_time = start.text();
-    s.end_time = end.text();
-    s.formations_can_changed = can_change_check->isChecked();
-    s.note = note_edit->toPlainText();
+    s.stabled_location = location_edit_->text();
+    s.start_time = start_.text();
+    s.end_time = end_.text();
+    s.formations_can_changed = can_change_check_->isChecked();
+    s.note = note_edit_->toPlainText();
     return s;
 }
 
@@ -182,20 +173,20 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
     layout->setSpacing(10);
     layout->setContentsMargins(15, 15, 15, 15);
     layout->addWidget(new QLabel(QStringLiteral("列車番号:"), this));
-    number_edit = new QLineEdit(this);
-    layout->addWidget(number_edit);
+    number_edit_ = new QLineEdit(this);
+    layout->addWidget(number_edit_);
     layout->addWidget(new QLabel(QStringLiteral("種別:"), this));
-    type_combo = new QComboBox(this);
-    layout->addWidget(type_combo);
+    type_combo_ = new QComboBox(this);
+    layout->addWidget(type_combo_);
     layout->addWidget(new QLabel(QStringLiteral("登録先運行系統:"), this));
-    route_combo = new QComboBox(this);
-    layout->addWidget(route_combo);
+    route_combo_ = new QComboBox(this);
+    layout->addWidget(route_combo_);
     auto* radios = new QHBoxLayout;
-    outbound_radio = new QRadioButton(QStringLiteral("下り"), this);
-    inbound_radio = new QRadioButton(QStringLiteral("上り"), this);
-    outbound_radio->setChecked(true);
-    radios->addWidget(outbound_radio);
-    radios->addWidget(inbound_radio);
+    outbound_radio_ = new QRadioButton(QStringLiteral("下り"), this);
+    inbound_radio_ = new QRadioButton(QStringLiteral("上り"), this);
+    outbound_radio_->setChecked(true);
+    radios->addWidget(outbound_radio_);
+    radios->addWidget(inbound_radio_);
     radios->addStretch();
     layout->addLayout(radios);
     auto station_group = [&](const QString& title, QComboBox** combo, ClockBoxes* clock) {
@@ -213,10 +204,10 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
         v->addLayout(time_row);
         layout->addWidget(box);
     };
-    station_group(QStringLiteral("始発"), &start_station_combo, &start);
-    station_group(QStringLiteral("終着"), &end_station_combo, &end);
-    reversed_check = new QCheckBox(QStringLiteral("方反"), this);
-    layout->addWidget(reversed_check);
+    station_group(QStringLiteral("始発"), &start_station_combo_, &start_);
+    station_group(QStringLiteral("終着"), &end_station_combo_, &end_);
+    reversed_check_ = new QCheckBox(QStringLiteral("方反"), this);
+    layout->addWidget(reversed_check_);
     layout->addStretch();
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, &ok));
@@ -228,71 +219,71 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
             const TrainType* type = project_->train_type(id);
             const QString name = type ? type->train_type_name : id;
             if (type && type->train_type_name == QStringLiteral("回送"))
-                deadhead = type_combo->count();
-            type_combo->addItem(name, id);
+                deadhead = type_combo_->count();
+            type_combo_->addItem(name, id);
         }
-        type_combo->setCurrentIndex(deadhead >= 0 ? deadhead : 0);
+        type_combo_->setCurrentIndex(deadhead >= 0 ? deadhead : 0);
         for (const QString& id : project_->routes_order) {
             const Route* route = project_->route(id);
-            route_combo->addItem(route ? route->route_name : id, id);
+            route_combo_->addItem(route ? route->route_name : id, id);
         }
     }
     const int s = static_cast<int>(std::floor(default_start_m));
-    start.set(s / 60, s % 60);
+    start_.set(s / 60, s % 60);
     if (default_end_m != 0) {
         const int e = static_cast<int>(std::floor(default_end_m));
-        end.set(e / 60, e % 60);
+        end_.set(e / 60, e % 60);
     } else {
-        end.set(s / 60, s % 60);
+        end_.set(s / 60, s % 60);
     }
     fill_stations();
-    connect(route_combo, &QComboBox::currentIndexChanged, this, &AddDeadheadDialog::fill_stations);
-    connect(outbound_radio, &QRadioButton::toggled, this, &AddDeadheadDialog::fill_stations);
+    connect(route_combo_, &QComboBox::currentIndexChanged, this, &AddDeadheadDialog::fill_stations);
+    connect(outbound_radio_, &QRadioButton::toggled, this, &AddDeadheadDialog::fill_stations);
 }
 
 QString AddDeadheadDialog::direction() const {
-    return inbound_radio->isChecked() ? QStringLiteral("inbound") : QStringLiteral("outbound");
+    return inbound_radio_->isChecked() ? QStringLiteral("inbound") : QStringLiteral("outbound");
 }
 
 void AddDeadheadDialog::fill_stations() {
-    entries_ = project_ ? route_station_sequence(*project_, route_combo->currentData().toString(),
+    entries_ = project_ ? route_station_sequence(*project_, route_combo_->currentData().toString(),
                                                  direction())
                         : QList<RouteStationEntry>();
-    for (QComboBox* combo : {start_station_combo, end_station_combo}) {
+    for (QComboBox* combo : {start_station_combo_, end_station_combo_}) {
         const QSignalBlocker block(combo);
         combo->clear();
         for (int i = 0; i < entries_.size(); ++i)
             combo->addItem(entries_[i].display_name, i);
     }
-    start_station_combo->setCurrentIndex(entries_.isEmpty() ? -1 : 0);
-    end_station_combo->setCurrentIndex(int(entries_.size()) - 1);
+    start_station_combo_->setCurrentIndex(entries_.isEmpty() ? -1 : 0);
+    end_station_combo_->setCurrentIndex(int(entries_.size()) - 1);
 }
 
 void AddDeadheadDialog::try_accept() {
-    const int from = start_station_combo->currentIndex();
-    const int to = end_station_combo->currentIndex();
+    const int from = start_station_combo_->currentIndex();
+    const int to = end_station_combo_->currentIndex();
     if (!project_ || from < 0 || to < 0 || from >= entries_.size() || to >= entries_.size())
         return;
     DeadheadRequest request;
     request.diagram_id = diagram_id_;
     request.operation_id = operation_id_;
-    request.route_id = route_combo->currentData().toString();
+    request.route_id = route_combo_->currentData().toString();
     request.direction = direction();
     request.start = entries_[from];
     request.end = entries_[to];
-    request.start_time = start.text();
-    request.end_time = end.text();
-    request.train_number = number_edit->text();
-    if (type_combo->count() > 0)
-        request.train_type_id = type_combo->currentData().toString();
-    request.formation_is_reversed = reversed_check->isChecked();
+    request.start_time = start_.text();
+    request.end_time = end_.text();
+    request.train_number = number_edit_->text();
+    if (type_combo_->count() > 0)
+        request.train_type_id = type_combo_->currentData().toString();
+    request.formation_is_reversed = reversed_check_->isChecked();
     DeadheadResult result = add_deadhead(*project_, request);
     switch (result.refusal) {
     case DeadheadRefusal::StationOrder:
-        prompts().warning(
-            this, QStringLiteral("エラー"),
-            QStringLiteral("始発駅と終着駅の位置関係が%1の並び順に一致しません")
-                .arg(inbound_radio->isChecked() ? QStringLiteral("上り") : QStringLiteral("下り")));
+        prompts().warning(this, QStringLiteral("エラー"),
+                          QStringLiteral("始発駅と終着駅の位置関係が%1の並び順に一致しません")
+                              .arg(inbound_radio_->isChecked() ? QStringLiteral("上り")
+                                                               : QStringLiteral("下り")));
         return;
     case DeadheadRefusal::NoRoute:
         return;
@@ -381,35 +372,35 @@ AddTrainToOperationDialog::AddTrainToOperationDialog(QWidget* parent, TramolaPro
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-    search_edit = new QLineEdit(this);
-    search_edit->setPlaceholderText(QStringLiteral("列車番号で絞り込み"));
-    layout->addWidget(search_edit);
-    candidate_list = new QListWidget(this);
-    candidate_list->setItemDelegate(new HtmlDelegate(candidate_list));
-    layout->addWidget(candidate_list);
-    show_assigned_check =
+    search_edit_ = new QLineEdit(this);
+    search_edit_->setPlaceholderText(QStringLiteral("列車番号で絞り込み"));
+    layout->addWidget(search_edit_);
+    candidate_list_ = new QListWidget(this);
+    candidate_list_->setItemDelegate(new HtmlDelegate(candidate_list_));
+    layout->addWidget(candidate_list_);
+    show_assigned_check_ =
         new QCheckBox(QStringLiteral("既に運用を割り当て済みの列車も表示する"), this);
-    layout->addWidget(show_assigned_check);
+    layout->addWidget(show_assigned_check_);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
-    reversed_check = new QCheckBox(QStringLiteral("方反"), this);
-    layout->addWidget(reversed_check);
+    reversed_check_ = new QCheckBox(QStringLiteral("方反"), this);
+    layout->addWidget(reversed_check_);
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, &ok));
     connect(ok, &QPushButton::clicked, this, &AddTrainToOperationDialog::try_accept);
-    connect(candidate_list, &QListWidget::itemDoubleClicked, this,
+    connect(candidate_list_, &QListWidget::itemDoubleClicked, this,
             &AddTrainToOperationDialog::try_accept);
-    connect(search_edit, &QLineEdit::textChanged, this,
+    connect(search_edit_, &QLineEdit::textChanged, this,
             &AddTrainToOperationDialog::fill_candidates);
-    connect(show_assigned_check, &QCheckBox::toggled, this,
+    connect(show_assigned_check_, &QCheckBox::toggled, this,
             &AddTrainToOperationDialog::fill_candidates);
     fill_candidates();
 }
 
 void AddTrainToOperationDialog::fill_candidates() {
-    candidate_list->clear();
+    candidate_list_->clear();
     candidates_.clear();
     if (!project_ || diagram_id_.isEmpty())
         return;
@@ -417,8 +408,8 @@ void AddTrainToOperationDialog::fill_candidates() {
     query.target_op_id = target_op_id_;
     query.start_m = start_m_;
     query.prev_last_station_id = prev_last_station_id_;
-    query.include_assigned = show_assigned_check->isChecked();
-    query.text = search_edit->text();
+    query.include_assigned = show_assigned_check_->isChecked();
+    query.text = search_edit_->text();
     candidates_ = train_candidates(*project_, diagram_id_, query);
     for (int i = 0; i < candidates_.size(); ++i) {
         const TrainCandidate& c = candidates_[i];
@@ -431,15 +422,15 @@ void AddTrainToOperationDialog::fill_candidates() {
                      station_initial(*project_, c.first_station_id).toHtmlEscaped(),
                      c.first_time_hhmm.toHtmlEscaped(), c.last_time_hhmm.toHtmlEscaped(),
                      station_initial(*project_, c.last_station_id).toHtmlEscaped());
-        auto* item = new QListWidgetItem(text, candidate_list);
+        auto* item = new QListWidgetItem(text, candidate_list_);
         item->setData(Qt::UserRole, i);
     }
-    if (candidate_list->count() > 0)
-        candidate_list->setCurrentRow(0);
+    if (candidate_list_->count() > 0)
+        candidate_list_->setCurrentRow(0);
 }
 
 void AddTrainToOperationDialog::try_accept() {
-    QListWidgetItem* current = candidate_list->currentItem();
+    QListWidgetItem* current = candidate_list_->currentItem();
     if (!current || !project_)
         return;
     const TrainCandidate& c = candidates_[current->data(Qt::UserRole).toInt()];
@@ -450,7 +441,7 @@ void AddTrainToOperationDialog::try_accept() {
         return;
     OperationAssignment entry;
     entry.operation_id = target_op_id_;
-    entry.formation_is_reversed = reversed_check->isChecked();
+    entry.formation_is_reversed = reversed_check_->isChecked();
     int position = 0;
     if (!train->operations.isEmpty()) {
         SelectCouplingPositionDialog ask(this, project_, diagram_id_, train->operations);

@@ -34,7 +34,7 @@ protected:
 struct ClockBoxes {
     QSpinBox* hour;
     RolloverMinuteSpinBox* minute;
-    void set(int h, int m);
+    void set(int h, int m) const;
     // "HH:MM:00"; a minute below 0 reads as 59, above 59 as 0.
     QString text() const;
 };
@@ -48,11 +48,18 @@ public:
                             const OptString& default_end_time = std::nullopt);
     TemporaryStabling get_data() const;
 
-    QLineEdit* location_edit;
-    ClockBoxes start;
-    ClockBoxes end;
-    QCheckBox* can_change_check;
-    QPlainTextEdit* note_edit;
+    QLineEdit* location_edit() const { return location_edit_; }
+    const ClockBoxes& start() const { return start_; }
+    const ClockBoxes& end() const { return end_; }
+    QCheckBox* can_change_check() const { return can_change_check_; }
+    QPlainTextEdit* note_edit() const { return note_edit_; }
+
+private:
+    QLineEdit* location_edit_ = nullptr;
+    ClockBoxes start_;
+    ClockBoxes end_;
+    QCheckBox* can_change_check_ = nullptr;
+    QPlainTextEdit* note_edit_ = nullptr;
 };
 
 class AddDeadheadDialog : public QDialog {
@@ -62,21 +69,32 @@ public:
                       QString operation_id, double default_start_m = 0, double default_end_m = 0,
                       HistoryManager* history_manager = nullptr);
 
-    QLineEdit* number_edit;
-    QComboBox* type_combo;
-    QComboBox* route_combo;
-    QRadioButton* outbound_radio;
-    QRadioButton* inbound_radio;
-    QComboBox* start_station_combo;
-    QComboBox* end_station_combo;
-    ClockBoxes start;
-    ClockBoxes end;
-    QCheckBox* reversed_check;
+    QLineEdit* number_edit() const { return number_edit_; }
+    QComboBox* type_combo() const { return type_combo_; }
+    QComboBox* route_combo() const { return route_combo_; }
+    QRadioButton* outbound_radio() const { return outbound_radio_; }
+    QRadioButton* inbound_radio() const { return inbound_radio_; }
+    QComboBox* start_station_combo() const { return start_station_combo_; }
+    QComboBox* end_station_combo() const { return end_station_combo_; }
+    const ClockBoxes& start() const { return start_; }
+    const ClockBoxes& end() const { return end_; }
+    QCheckBox* reversed_check() const { return reversed_check_; }
 
     // OK: checks, changes the project, records the step and accepts; stays open on refusal.
     void try_accept();
 
 private:
+    QLineEdit* number_edit_ = nullptr;
+    QComboBox* type_combo_ = nullptr;
+    QComboBox* route_combo_ = nullptr;
+    QRadioButton* outbound_radio_ = nullptr;
+    QRadioButton* inbound_radio_ = nullptr;
+    QComboBox* start_station_combo_ = nullptr;
+    QComboBox* end_station_combo_ = nullptr;
+    ClockBoxes start_;
+    ClockBoxes end_;
+    QCheckBox* reversed_check_ = nullptr;
+
     void fill_stations();
     QString direction() const;
 
@@ -107,15 +125,20 @@ public:
                               OptString prev_last_station_id = std::nullopt,
                               HistoryManager* history_manager = nullptr);
 
-    QLineEdit* search_edit;
-    QListWidget* candidate_list;
-    QCheckBox* show_assigned_check;
-    QCheckBox* reversed_check;
+    QLineEdit* search_edit() const { return search_edit_; }
+    QListWidget* candidate_list() const { return candidate_list_; }
+    QCheckBox* show_assigned_check() const { return show_assigned_check_; }
+    QCheckBox* reversed_check() const { return reversed_check_; }
 
     // OK: checks, changes the project, records the step and accepts; stays open on refusal.
     void try_accept();
 
 private:
+    QLineEdit* search_edit_ = nullptr;
+    QListWidget* candidate_list_ = nullptr;
+    QCheckBox* show_assigned_check_ = nullptr;
+    QCheckBox* reversed_check_ = nullptr;
+
     void fill_candidates();
 
     TramolaProject* project_;

@@ -10,7 +10,6 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSimpleTextItem>
-#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -78,8 +77,9 @@ const OperationGroup* find_group(const TramolaProject* project, const OptString&
 
 } // namespace
 
-TimelineScene::TimelineScene(QObject* parent, HistoryManager* history_manager, double scale_x)
-    : QGraphicsScene(parent), scale_x_(scale_x) {
+TimelineScene::TimelineScene(ProjectWindow& window, QObject* parent,
+                             HistoryManager* history_manager, double scale_x)
+    : QGraphicsScene(parent), window_(window), scale_x_(scale_x) {
     setSceneRect(0, 0, timeline_width(), 0);
     set_history_manager(history_manager);
 }
@@ -336,11 +336,6 @@ void TimelineScene::helpEvent(QGraphicsSceneHelpEvent* event) {
     }
     QToolTip::showText(text.isEmpty() ? QPoint() : event->screenPos(), text, event->widget());
     event->setAccepted(!text.isEmpty());
-}
-
-QWidget* TimelineScene::window_widget() const {
-    const QList<QGraphicsView*> shown = views();
-    return shown.isEmpty() ? nullptr : shown.first()->window();
 }
 
 } // namespace tramola

@@ -51,8 +51,9 @@ public:
     static constexpr int LABEL_TOP_OFFSET = 16;
     static constexpr int BASE_TIMELINE_MINUTES = 2160;
 
-    explicit TimelineScene(QObject* parent = nullptr, HistoryManager* history_manager = nullptr,
-                           double scale_x = 2.0);
+    // Edits are marked on `window`, which parents every box the scene opens.
+    explicit TimelineScene(ProjectWindow& window, QObject* parent = nullptr,
+                           HistoryManager* history_manager = nullptr, double scale_x = 2.0);
 
     // Remembers the three values and redraws the whole chart. The project is read on every
     // redraw and must outlive the scene's use of it; null or empty values give an empty chart.
@@ -96,8 +97,6 @@ public:
     void add_train_in_gap(const QString& op_id, double start_m);
     void add_deadhead_in_gap(const QString& op_id, double start_m, double end_m);
 
-    // The window of the scene's first view: parent of every box, and where edits are marked.
-    QWidget* window_widget() const;
     // A text of the chart in a font of `pixel_size` px, measured and laid out once for the
     // scene's life: marks and initials repeat on every row, and every redraw draws the same
     // numbers again.
@@ -119,6 +118,7 @@ private:
     void _finish_edit(EventList events, bool rebuild_grid, bool modified = true);
     bool _refuse_mixed_selection();
 
+    ProjectWindow& window_;
     TramolaProject* project_ = nullptr;
     OptString diagram_id_;
     OptString operation_group_id_;

@@ -106,7 +106,7 @@ QList<TimelineRectItem*> TimelineScene::get_row_rect_items(const QString& op_id)
 }
 
 bool TimelineScene::_refuse_mixed_selection() {
-    prompts().information(window_widget(), QStringLiteral("情報"), MIXED_SELECTION);
+    prompts().information(window_.dialog_parent(), QStringLiteral("情報"), MIXED_SELECTION);
     clear_timeline_selection();
     return false;
 }
@@ -188,12 +188,10 @@ void TimelineScene::_finish_edit(EventList events, bool rebuild_grid, bool modif
         history_manager_->push_events(std::move(events));
     clear_timeline_selection();
     refresh();
-    if (ProjectWindow* window = as_project_window(window_widget())) {
-        if (rebuild_grid)
-            window->refresh_timetable_grid();
-        if (modified)
-            window->set_modified(true);
-    }
+    if (rebuild_grid)
+        window_.refresh_timetable_grid();
+    if (modified)
+        window_.set_modified(true);
 }
 
 void TimelineScene::move_selected_items(int row_delta) {
@@ -214,7 +212,7 @@ void TimelineScene::move_selected_items(int row_delta) {
         target_row.append(item->piece());
     const QList<TimelinePiece> overlapping = overlapping_pieces(moved, target_row);
     if (!overlapping.isEmpty() &&
-        !ask(window_widget(),
+        !ask(window_.dialog_parent(),
              QStringLiteral("移動先の運用には同じ時間に別の列車・一時入庫が登録されています。\n"
                             "移動元の運用と列車・一時入庫を入れ替えますか？")))
         return;
@@ -228,7 +226,7 @@ void TimelineScene::move_selected_items(int row_delta) {
 void TimelineScene::delete_selected_items() {
     if (selected_items.isEmpty() || !project_ || !diagram_id_)
         return;
-    if (!ask(window_widget(),
+    if (!ask(window_.dialog_parent(),
              QStringLiteral("選択されている %1 件の列車・一時入庫を運用表から除外しますか？")
                  .arg(selected_items.size())))
         return;
@@ -241,7 +239,7 @@ void TimelineScene::delete_selected_items() {
 void TimelineScene::exclude_train(const TimelinePiece& train) {
     if (!project_ || !diagram_id_)
         return;
-    if (!ask(window_widget(),
+    if (!ask(window_.dialog_parent(),
              QStringLiteral("この列車を運用から除外しますか？\n"
                             "この操作で列車そのものが削除されることはありません。")))
         return;
@@ -254,7 +252,7 @@ void TimelineScene::exclude_train(const TimelinePiece& train) {
 void TimelineScene::edit_stabling(const QString& op_id, int index, const TemporaryStabling& shown) {
     if (!project_ || !diagram_id_)
         return;
-    TemporaryStablingDialog dialog(window_widget(), shown);
+    TemporaryStablingDialog dialog(window_.dialog_parent(), shown);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The record is found again by value: the list may have changed while the dialog was open.
@@ -278,8 +276,8 @@ void TimelineScene::edit_stabling(const QString& op_id, int index, const Tempora
 void TimelineScene::delete_stabling(const TimelinePiece& stabling) {
     if (!project_ || !diagram_id_)
         return;
-    if (!ask(window_widget(), QStringLiteral("この一時入庫(%1)を削除しますか？")
-                                  .arg(stabling.stabling.stabled_location)))
+    if (!ask(window_.dialog_parent(), QStringLiteral("この一時入庫(%1)を削除しますか？")
+                                          .arg(stabling.stabling.stabled_location)))
         return;
     _finish_edit(remove_stabling(*project_, *diagram_id_, stabling), false);
 }
@@ -287,8 +285,8 @@ void TimelineScene::delete_stabling(const TimelinePiece& stabling) {
 void TimelineScene::add_stabling_in_gap(const QString& op_id, double start_m, double end_m) {
     if (!project_ || !diagram_id_)
         return;
-    TemporaryStablingDialog dialog(window_widget(), std::nullopt, minutes_to_time_text(start_m),
-                                   minutes_to_time_text(end_m));
+    TemporaryStablingDialog dialog(window_.dialog_parent(), std::nullopt,
+                                   minutes_to_time_text(start_m), minutes_to_time_text(end_m));
     if (dialog.exec() != QDialog::Accepted)
         return;
     _finish_edit(add_stabling(*project_, *diagram_id_, op_id, dialog.get_data()), false);
@@ -297,9 +295,9 @@ void TimelineScene::add_stabling_in_gap(const QString& op_id, double start_m, do
 void TimelineScene::add_train_in_gap(const QString& op_id, double start_m) {
     if (!project_ || !diagram_id_)
         return;
-    AddTrainToOperationDialog dialog(window_widget(), project_, *diagram_id_, op_id, start_m,
-                                     previous_last_station(*project_, *diagram_id_, op_id, start_m),
-                                     history_manager_);
+    AddTrainToOperationDialog dialog(
+        window_.dialog_parent(), project_, *diagram_id_, op_id, start_m,
+        previous_last_station(*project_, *diagram_id_, op_id, start_m), history_manager_);
     if (dialog.exec() == QDialog::Accepted)
         _finish_edit({}, true);
 }
@@ -307,7 +305,7 @@ void TimelineScene::add_train_in_gap(const QString& op_id, double start_m) {
 void TimelineScene::add_deadhead_in_gap(const QString& op_id, double start_m, double end_m) {
     if (!project_ || !diagram_id_)
         return;
-    AddDeadheadDialog dialog(window_widget(), project_, *diagram_id_, op_id, start_m, end_m,
+    AddDeadheadDialog dialog(window_.dialog_parent(), project_, *diagram_id_, op_id, start_m, end_m,
                              history_manager_);
     if (dialog.exec() == QDialog::Accepted)
         _finish_edit({}, true);

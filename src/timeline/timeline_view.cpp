@@ -23,8 +23,8 @@ void setup_view(QGraphicsView* view, QGraphicsScene* scene, const QColor& backgr
 
 } // namespace
 
-TimelineView::TimelineView(QWidget* parent)
-    : QGraphicsView(parent), scene_(new TimelineScene(this)) {
+TimelineView::TimelineView(ProjectWindow& window, QWidget* parent)
+    : QGraphicsView(parent), scene_(new TimelineScene(window, this)) {
     setup_view(this, scene_, Qt::white);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDragMode(QGraphicsView::RubberBandDrag);

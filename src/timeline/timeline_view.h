@@ -11,7 +11,8 @@ namespace tramola {
 class TimelineView : public QGraphicsView {
     Q_OBJECT
 public:
-    explicit TimelineView(QWidget* parent = nullptr);
+    // The scene marks its edits on `window`.
+    explicit TimelineView(ProjectWindow& window, QWidget* parent = nullptr);
 
     // Hides QGraphicsView::scene(): the same object, with its own type.
     TimelineScene* scene() const { return scene_; }

@@ -63,7 +63,7 @@ TEST_F(WindowTest, NetworkBuiltInTheEditorIsSavedAndReadBack) {
     EXPECT_TRUE(window->windowTitle().contains(QLatin1Char('*')));
 
     const QString path = dir_.filePath("network.tramola");
-    window->window_project().save_project(path);
+    window->project.save_project(path);
     const TramolaProject read = load_project(path);
     EXPECT_EQ(read.lines_order, QStringList({"north", "south"}));
     QStringList south;

@@ -82,7 +82,7 @@ TEST_F(SearchTest, MatchingIsTrimmedCaseSensitiveSubstring) {
         {"9", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(window_->_get_matching_train_columns(QString::fromUtf8(c.query)), c.columns)
+        EXPECT_EQ(matching_train_columns(&model_, QString::fromUtf8(c.query)), c.columns)
             << c.query;
 }
 

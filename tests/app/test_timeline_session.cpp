@@ -82,14 +82,14 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
 
     // A deadhead in o2's last gap and a stabling in o1's.
     when_open<AddDeadheadDialog>([](AddDeadheadDialog& d) {
-        d.number_edit->setText("回1");
+        d.number_edit()->setText("回1");
         d.try_accept();
     });
     const BlankSpaceItem* gap2 = row_of<BlankSpaceItem>(scene, "o2").last();
     scene->add_deadhead_in_gap("o2", gap2->start_m, gap2->start_m + 30);
     ASSERT_EQ(row_of<TrainTimelineItem>(scene, "o2").size(), 2);
     when_open<TemporaryStablingDialog>([](TemporaryStablingDialog& d) {
-        d.location_edit->setText("車庫");
+        d.location_edit()->setText("車庫");
         d.accept();
     });
     const BlankSpaceItem* gap1 = row_of<BlankSpaceItem>(scene, "o1").last();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the editor tests: a window that counts set_modified calls, and a way to answer a
-// modal dialog that an editor opens with exec().
+// Shared by the editor tests: a window that counts the times an editor marked the project
+// modified, and a way to answer a modal dialog that an editor opens with exec().
 
 #include "common/project_window.h"
 #include "core/project.h"
@@ -18,26 +18,14 @@ namespace tramola::testing {
 
 class FakeProjectWindow : public QWidget, public ProjectWindow {
 public:
-    explicit FakeProjectWindow(TramolaProject& project) : project_(project) {}
-
     int modified_calls = 0;
-    // What the window says it shows.
-    ContentPage page = ContentPage::Grid;
-    QString diagram_id;
 
-    TramolaProject& window_project() override { return project_; }
-    HistoryManager* window_history() override { return nullptr; }
     void set_modified(bool modified) override {
         if (modified)
             ++modified_calls;
     }
     void refresh_timetable_grid() override {}
-    void refresh_pages() override {}
-    ContentPage current_page() const override { return page; }
-    QString current_diagram_id() const override { return diagram_id; }
-
-private:
-    TramolaProject& project_;
+    QWidget* dialog_parent() override { return this; }
 };
 
 // Runs `act` on the next modal dialog of type D once it is shown (polling, so that it also

@@ -45,7 +45,7 @@ protected:
     void SetUp() override { clear_settings(); }
     FakePrompts prompts;
     TramolaProject project = two_diagram_project();
-    FakeProjectWindow window{project};
+    FakeProjectWindow window;
 };
 
 } // namespace
@@ -127,7 +127,7 @@ TEST(DiagramTextsDialogTest, DuplicateProposesTheSourcesTexts) {
 }
 
 TEST_F(DiagramEditorTest, OpensOnTheInitialDiagramOrTheFirst) {
-    DiagramEditorDialog editor(&window, project, QStringLiteral("holiday"));
+    DiagramEditorDialog editor(&window, window, project, QStringLiteral("holiday"));
     EXPECT_EQ(editor.windowTitle(), "運転ダイヤ情報");
     EXPECT_EQ(editor.tabs()->tabText(0), "ダイヤ情報");
     EXPECT_EQ(editor.tabs()->tabText(1), "カレンダー");
@@ -137,18 +137,18 @@ TEST_F(DiagramEditorTest, OpensOnTheInitialDiagramOrTheFirst) {
     EXPECT_EQ(editor.page_stack()->currentIndex(), 1);
     EXPECT_EQ(window.modified_calls, 0); // opening writes nothing
 
-    DiagramEditorDialog other(&window, project, QStringLiteral("gone"));
+    DiagramEditorDialog other(&window, window, project, QStringLiteral("gone"));
     EXPECT_EQ(other.id_edit()->text(), "weekday");
 
     TramolaProject bare;
-    FakeProjectWindow empty(bare);
-    DiagramEditorDialog none(&empty, bare);
+    FakeProjectWindow empty;
+    DiagramEditorDialog none(&empty, empty, bare);
     EXPECT_EQ(none.page_stack()->currentIndex(), 0);
     EXPECT_FALSE(none.delete_button()->isEnabled());
 }
 
 TEST_F(DiagramEditorTest, FieldsWriteAtOnceAndMarkModified) {
-    DiagramEditorDialog editor(&window, project);
+    DiagramEditorDialog editor(&window, window, project);
     editor.name_edit()->setText(QStringLiteral(" <b>平日</b>"));
     EXPECT_EQ(project.diagram(QStringLiteral("weekday"))->diagram_name, " <b>平日</b>");
     EXPECT_EQ(editor.diagram_list()->item(0)->text(), " <b>平日</b>");
@@ -177,7 +177,7 @@ TEST_F(DiagramEditorTest, AddDuplicateAndDeleteThroughTheButtons) {
     route.route_id = QStringLiteral("r1");
     project.routes[route.route_id] = route;
     project.routes_order.append(route.route_id);
-    DiagramEditorDialog editor(&window, project, QStringLiteral("weekday"));
+    DiagramEditorDialog editor(&window, window, project, QStringLiteral("weekday"));
 
     answer_next_dialog(QStringLiteral("sat"), QStringLiteral("土曜"), QStringLiteral("土"));
     editor.add_button()->click();
@@ -221,7 +221,7 @@ TEST_F(DiagramEditorTest, AddDuplicateAndDeleteThroughTheButtons) {
 
 TEST_F(DiagramEditorTest, DeletingSelectsTheFirstRemainingThenShowsThePlaceholder) {
     project.diagram(QStringLiteral("holiday"))->diagram_name = QStringLiteral("<i>休</i>");
-    DiagramEditorDialog editor(&window, project, QStringLiteral("weekday"));
+    DiagramEditorDialog editor(&window, window, project, QStringLiteral("weekday"));
     prompts.question_answers = {QMessageBox::Yes, QMessageBox::Yes};
     editor.delete_button()->click();
     EXPECT_EQ(editor.id_edit()->text(), "holiday");

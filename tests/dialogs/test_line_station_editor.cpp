@@ -36,7 +36,7 @@ namespace {
 
 struct Editor {
     explicit Editor(TramolaProject p = make_network_project())
-        : project(std::move(p)), window(project), dialog(&window, project) {}
+        : project(std::move(p)), dialog(&window, window, project) {}
     TramolaProject project;
     FakeProjectWindow window;
     LineStationEditorDialog dialog;

@@ -96,7 +96,7 @@ protected:
     void SetUp() override { clear_settings(); }
     FakePrompts prompts_;
     TramolaProject project_ = make_project();
-    FakeProjectWindow window_{project_};
+    FakeProjectWindow window_;
 };
 
 } // namespace

@@ -45,15 +45,15 @@ protected:
 
 TEST_F(TrainTypeEditorTest, OpensOnTheFirstTypeOrThePlaceholder) {
     TramolaProject empty;
-    TrainTypeEditorDialog none(nullptr, empty);
+    TrainTypeEditorDialog none(nullptr, no_project_window(), empty);
     EXPECT_EQ(none.windowTitle(), "種別情報");
     EXPECT_EQ(none.pages()->currentIndex(), 0);
     EXPECT_FALSE(none.delete_button()->isEnabled());
 
     TramolaProject p = three_types();
     p.train_types["local"].line_weight = QStringLiteral("heavy");
-    FakeProjectWindow window(p);
-    TrainTypeEditorDialog dialog(&window, p);
+    FakeProjectWindow window;
+    TrainTypeEditorDialog dialog(&window, window, p);
     EXPECT_EQ(dialog.pages()->currentIndex(), 1);
     EXPECT_EQ(dialog.name_edit()->text(), "普通");
     EXPECT_EQ(dialog.weight_combo()->currentText(), "標準");
@@ -74,8 +74,8 @@ TEST_F(TrainTypeEditorTest, OpensOnTheFirstTypeOrThePlaceholder) {
 
 TEST_F(TrainTypeEditorTest, FormWritesAsTypedAndRefreshesTheItem) {
     TramolaProject p = three_types();
-    FakeProjectWindow window(p);
-    TrainTypeEditorDialog dialog(&window, p);
+    FakeProjectWindow window;
+    TrainTypeEditorDialog dialog(&window, window, p);
     dialog.type_list()->setCurrentRow(1);
     const TrainType& rapid = p.train_types["rapid"];
 
@@ -95,7 +95,7 @@ TEST_F(TrainTypeEditorTest, FormWritesAsTypedAndRefreshesTheItem) {
 
 TEST_F(TrainTypeEditorTest, PickedColoursChangeOnlyTheirOwnSide) {
     TramolaProject p = three_types();
-    TrainTypeEditorDialog dialog(nullptr, p);
+    TrainTypeEditorDialog dialog(nullptr, no_project_window(), p);
     QListWidgetItem* item = dialog.type_list()->item(0);
 
     prompts_.color_answers.push_back(QColor(QStringLiteral("#ABCDEF")));
@@ -130,8 +130,8 @@ TEST_F(TrainTypeEditorTest, AddDialogRefusesMissingNameOrShortName) {
 
 TEST_F(TrainTypeEditorTest, AddingSelectsTheNewTypeWithDefaults) {
     TramolaProject p = three_types();
-    FakeProjectWindow window(p);
-    TrainTypeEditorDialog dialog(&window, p);
+    FakeProjectWindow window;
+    TrainTypeEditorDialog dialog(&window, window, p);
     when_modal<AddTrainTypeDialog>([](AddTrainTypeDialog* add) {
         add->name_edit()->setText(QStringLiteral(" 区間急行 "));
         add->short_name_edit()->setText(QStringLiteral("区急"));
@@ -152,7 +152,7 @@ TEST_F(TrainTypeEditorTest, AddingSelectsTheNewTypeWithDefaults) {
 TEST_F(TrainTypeEditorTest, DuplicateSelectsTheCopyAtTheEnd) {
     TramolaProject p = three_types();
     p.train_types["rapid"].extra = Json::object({{"future", "kept"}});
-    TrainTypeEditorDialog dialog(nullptr, p);
+    TrainTypeEditorDialog dialog(nullptr, no_project_window(), p);
     dialog.type_list()->setCurrentRow(1);
     dialog._on_duplicate_train_type();
     ASSERT_EQ(p.train_types_order.size(), 4);
@@ -179,8 +179,8 @@ TEST_F(TrainTypeEditorTest, DeleteAsksThenClearsTrainsAndReorderFollowsTheList) 
         r.master_trains(QString::fromLatin1(dir))[QStringLiteral("t")] = t;
     }
     p.routes[r.route_id] = r;
-    FakeProjectWindow window(p);
-    TrainTypeEditorDialog dialog(&window, p);
+    FakeProjectWindow window;
+    TrainTypeEditorDialog dialog(&window, window, p);
 
     prompts_.question_answers.push_back(QMessageBox::No);
     dialog.delete_button()->click();

@@ -105,13 +105,9 @@ Qt::DropAction drop_at(QListWidget* list, const QMimeData* data, QPoint pos) {
 
 class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tramola::testing::clear_settings();
-        window.page = ContentPage::Operations;
-        window.diagram_id = D;
-    }
+    void SetUp() override { tramola::testing::clear_settings(); }
     TramolaProject project = sample_project();
-    FakeProjectWindow window{project};
+    FakeProjectWindow window;
     Diagram& diagram() { return project.diagrams.find(D).value(); }
     VehicleOperation& record(const char* id) { return diagram().operations.find(id).value(); }
 };

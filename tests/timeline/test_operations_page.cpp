@@ -1,3 +1,4 @@
+#include "common/project_window.h"
 #include "common/widgets.h"
 #include "core/settings.h"
 #include "timeline/operation_tiles.h"
@@ -133,7 +134,7 @@ TEST(OperationTiles, ProjectTextsAreEscapedAndColoursChecked) {
 TEST_F(OperationsPageTest, GroupSelectorKeepsTheGroupWhileTheDiagramHasIt) {
     TramolaProject p = project_with_groups();
     p.diagrams.find(D).value().operation_groups.find("g1").value().operations << "gone";
-    OperationsPage page(&p, nullptr);
+    OperationsPage page(no_project_window(), &p, nullptr);
     page._update_op_group_combo(D);
     QComboBox* combo = page.op_group_combo();
     EXPECT_TRUE(combo->isEnabled());
@@ -166,7 +167,7 @@ TEST_F(OperationsPageTest, ADiagramWithoutGroupsStillOpensTheEditor) {
     Diagram& d = p.diagrams.find(D).value();
     d.operation_groups.clear();
     d.operation_groups_order.clear();
-    OperationsPage page(&p, nullptr);
+    OperationsPage page(no_project_window(), &p, nullptr);
     QSignalSpy requests(&page, &OperationsPage::operationEditorRequested);
 
     // Without a diagram "編集" does nothing.
@@ -191,7 +192,7 @@ TEST_F(OperationsPageTest, ADiagramWithoutGroupsStillOpensTheEditor) {
 
 TEST_F(OperationsPageTest, ALeftPressOnATileNumberOpensItsOperation) {
     TramolaProject p = project_with_groups();
-    OperationsPage page(&p, nullptr);
+    OperationsPage page(no_project_window(), &p, nullptr);
     page.resize(800, 400);
     page.show();
     page._update_op_group_combo(D);
@@ -224,7 +225,7 @@ TEST_F(OperationsPageTest, WidthKeyIsRestoredAndStored) {
         SCOPED_TRACE(c.stored);
         AppSettings settings;
         settings.save_timeline_width_scale(QString::fromLatin1(c.stored));
-        OperationsPage page(&p, &settings);
+        OperationsPage page(no_project_window(), &p, &settings);
         EXPECT_EQ(page.timeline_width_combo()->currentText(), QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(page._get_timeline_scale_x(), c.scale);
         EXPECT_DOUBLE_EQ(page.timeline_view()->scene()->scale_x(), c.scale);
@@ -233,7 +234,7 @@ TEST_F(OperationsPageTest, WidthKeyIsRestoredAndStored) {
         EXPECT_EQ(AppSettings().load_timeline_width_scale(), QString::fromLatin1(c.stored));
     }
     AppSettings settings;
-    OperationsPage page(&p, &settings);
+    OperationsPage page(no_project_window(), &p, &settings);
     page._update_op_group_combo(D);
     page.timeline_width_combo()->setCurrentIndex(2);
     EXPECT_EQ(AppSettings().load_timeline_width_scale(), QStringLiteral("slightly_wide"));
@@ -244,7 +245,7 @@ TEST_F(OperationsPageTest, TilesRulerAndRowsStayAligned) {
     TramolaProject p = project_with_groups(12);
     AppSettings settings;
     settings.save_timeline_width_scale(QStringLiteral("wide"));
-    OperationsPage page(&p, &settings);
+    OperationsPage page(no_project_window(), &p, &settings);
     page.resize(900, 400);
     page.show();
     page._update_op_group_combo(D);

@@ -1,4 +1,5 @@
 #include "../dialogs/editor_test_support.h"
+#include "common/project_window.h"
 #include "core/history_manager.h"
 #include "timeline/timeline_dialogs.h"
 #include "timeline/timeline_items.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -56,7 +56,7 @@ struct Fixture {
     TimelineScene* scene = view.scene();
     FakePrompts prompts;
 
-    Fixture() {
+    explicit Fixture(ProjectWindow& window = no_project_window()) : view(window) {
         add_train(project, "101", "X", "07:00:00", "Y", "08:00:00", {"A", "B"});
         add_train(project, "102", "Z", "09:00:00", "X", "10:00:00", {"A"});
         add_train(project, "201", "X", "07:30:00", "Z", "08:30:00", {"B"});
@@ -204,12 +204,10 @@ TEST(TimelineScene, DragSwapsInOneStepAndUndoRedrawsOnlyTouchedRows) {
 // A train in A and B dragged from A onto B already names B: nothing is recorded and the
 // project stays unmodified; a real move marks it.
 TEST(TimelineScene, DragThatChangesNothingLeavesTheProjectUnmodified) {
-    Fixture f;
+    FakeProjectWindow window;
+    Fixture f(window);
     add_train(f.project, "301", "X", "12:00:00", "Y", "13:00:00", {"A", "B"});
     f.scene->refresh();
-    FakeProjectWindow window(f.project);
-    f.view.setParent(&window);
-    const auto unparent = qScopeGuard([&] { f.view.setParent(nullptr); });
 
     f.press(f.bar("A", "301"));
     f.drag(70, f.bar("A", "301")->rect().center());
@@ -339,7 +337,7 @@ TEST(TimelineView, ContextMenusRunTheirEntries) {
     ASSERT_EQ(gaps.size(), 3);
     ASSERT_EQ(gaps[1]->start_m, 480); // 08:00 to 09:00
     when_open<TemporaryStablingDialog>([](TemporaryStablingDialog& d) {
-        d.location_edit->setText("車庫<2>");
+        d.location_edit()->setText("車庫<2>");
         d.accept();
     });
     EXPECT_EQ(
@@ -423,10 +421,10 @@ TEST(TimelineDialogs, MinuteBoxesCarryIntoTheHour) {
     for (const Case& c : QList<Case>{
              {10, 0, -1, 9, 59}, {10, 59, 1, 11, 0}, {0, 0, -1, 0, 59}, {99, 59, 1, 99, 0}}) {
         TemporaryStablingDialog dialog;
-        dialog.start.set(c.h, c.m);
-        dialog.start.minute->stepBy(c.step);
-        EXPECT_EQ(dialog.start.hour->value(), c.want_h);
-        EXPECT_EQ(dialog.start.minute->value(), c.want_m);
+        dialog.start().set(c.h, c.m);
+        dialog.start().minute->stepBy(c.step);
+        EXPECT_EQ(dialog.start().hour->value(), c.want_h);
+        EXPECT_EQ(dialog.start().minute->value(), c.want_m);
     }
     TemporaryStablingDialog gap(nullptr, std::nullopt, QString("08:20:00"), QString("09:05:00"));
     EXPECT_EQ(gap.get_data().start_time, "08:20:00");
@@ -438,17 +436,17 @@ TEST(TimelineDialogs, DeadheadPreselectsAndRefuses) {
     FakePrompts prompts;
     HistoryManager history;
     AddDeadheadDialog dialog(nullptr, &p, DIA, "A", 605.5, 720, &history);
-    EXPECT_EQ(dialog.start.text(), "10:05:00");
-    EXPECT_EQ(dialog.end.text(), "12:00:00");
-    EXPECT_EQ(dialog.type_combo->currentText(), "回送");
-    EXPECT_EQ(dialog.start_station_combo->currentText(), "X駅(本線)");
-    EXPECT_EQ(dialog.end_station_combo->currentText(), "Z駅(本線)");
-    dialog.inbound_radio->setChecked(true);
-    dialog.end_station_combo->setCurrentIndex(0);
+    EXPECT_EQ(dialog.start().text(), "10:05:00");
+    EXPECT_EQ(dialog.end().text(), "12:00:00");
+    EXPECT_EQ(dialog.type_combo()->currentText(), "回送");
+    EXPECT_EQ(dialog.start_station_combo()->currentText(), "X駅(本線)");
+    EXPECT_EQ(dialog.end_station_combo()->currentText(), "Z駅(本線)");
+    dialog.inbound_radio()->setChecked(true);
+    dialog.end_station_combo()->setCurrentIndex(0);
     dialog.try_accept();
     ASSERT_EQ(prompts.of_kind("warning").size(), 1);
     EXPECT_EQ(prompts.calls[0].text, "始発駅と終着駅の位置関係が上りの並び順に一致しません");
-    dialog.end_station_combo->setCurrentIndex(2);
+    dialog.end_station_combo()->setCurrentIndex(2);
     dialog.try_accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(history.undo_stack().size(), 1u);
@@ -460,10 +458,10 @@ TEST(TimelineDialogs, TrainRegistrationAsksForTheCouplingPosition) {
     add_train(p, "302", "X", "09:59:00", "Y", "11:00:00", {});
     HistoryManager history;
     AddTrainToOperationDialog dialog(nullptr, &p, DIA, "A", 600, std::nullopt, &history);
-    EXPECT_EQ(dialog.candidate_list->count(), 0);
-    dialog.show_assigned_check->setChecked(true);
-    ASSERT_EQ(dialog.candidate_list->count(), 1);
-    EXPECT_TRUE(dialog.candidate_list->item(0)->text().contains("301"));
+    EXPECT_EQ(dialog.candidate_list()->count(), 0);
+    dialog.show_assigned_check()->setChecked(true);
+    ASSERT_EQ(dialog.candidate_list()->count(), 1);
+    EXPECT_TRUE(dialog.candidate_list()->item(0)->text().contains("301"));
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* ask = qobject_cast<SelectCouplingPositionDialog*>(w))

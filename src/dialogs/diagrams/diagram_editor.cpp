@@ -56,9 +56,10 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-DiagramEditorDialog::DiagramEditorDialog(QWidget* parent, TramolaProject& project,
+DiagramEditorDialog::DiagramEditorDialog(QWidget* parent, ProjectWindow& window,
+                                         TramolaProject& project,
                                          const std::optional<QString>& initial_diagram_id)
-    : QDialog(parent), project_(project), initial_diagram_id_(initial_diagram_id) {
+    : QDialog(parent), window_(window), project_(project), initial_diagram_id_(initial_diagram_id) {
     setWindowTitle(QStringLiteral("運転ダイヤ情報"));
     setFixedSize(800, 640);
     auto* column = new QVBoxLayout(this);
@@ -73,7 +74,7 @@ DiagramEditorDialog::DiagramEditorDialog(QWidget* parent, TramolaProject& projec
         if (index == 1)
             _refresh_calendar_tab();
     });
-    connect(calendar_tab_, &CalendarTab::modified, this, &DiagramEditorDialog::mark_modified);
+    connect(calendar_tab_, &CalendarTab::modified, this, [this] { window_.set_modified(true); });
 
     _populate_diagram_list();
     calendar_tab_->populate_exception_combo();
@@ -164,11 +165,6 @@ QWidget* DiagramEditorDialog::build_edit_page(QWidget* parent) {
     return page;
 }
 
-void DiagramEditorDialog::mark_modified() {
-    if (ProjectWindow* window = as_project_window(parentWidget()))
-        window->set_modified(true);
-}
-
 void DiagramEditorDialog::_refresh_calendar_tab() {
     calendar_tab_->refresh();
 }
@@ -249,7 +245,7 @@ void DiagramEditorDialog::_on_name_changed(const QString& text) {
         return;
     diagram->diagram_name = text;
     item->setText(list_text(*diagram));
-    mark_modified();
+    window_.set_modified(true);
     _refresh_calendar_tab();
 }
 
@@ -258,7 +254,7 @@ void DiagramEditorDialog::_on_initial_changed(const QString& text) {
     if (!diagram)
         return;
     diagram->diagram_initial = text;
-    mark_modified();
+    window_.set_modified(true);
 }
 
 void DiagramEditorDialog::_on_color_changed(const QString& color) {
@@ -268,7 +264,7 @@ void DiagramEditorDialog::_on_color_changed(const QString& color) {
         return;
     diagram->background_color = color;
     item->setBackground(item_color(color));
-    mark_modified();
+    window_.set_modified(true);
     calendar_tab_->repaint_calendar();
 }
 
@@ -277,7 +273,7 @@ void DiagramEditorDialog::_on_diagrams_reordered() {
     for (int i = 0; i < diagram_list_->count(); ++i)
         order.append(diagram_list_->item(i)->data(Qt::UserRole).toString());
     project_.diagrams_order = order;
-    mark_modified();
+    window_.set_modified(true);
     _refresh_calendar_tab();
 }
 
@@ -288,7 +284,7 @@ void DiagramEditorDialog::_on_add_diagram() {
     add_diagram(project_, dialog.diagram_id(), dialog.diagram_name(), dialog.diagram_initial());
     _populate_diagram_list();
     select_diagram(dialog.diagram_id());
-    mark_modified();
+    window_.set_modified(true);
     _refresh_calendar_tab();
 }
 
@@ -303,7 +299,7 @@ void DiagramEditorDialog::_on_duplicate_diagram() {
                       dialog.diagram_initial());
     _populate_diagram_list();
     select_diagram(dialog.diagram_id());
-    mark_modified();
+    window_.set_modified(true);
     _refresh_calendar_tab();
 }
 
@@ -320,7 +316,7 @@ void DiagramEditorDialog::_on_delete_diagram() {
         return;
     delete_diagram(project_, id);
     _populate_diagram_list();
-    mark_modified();
+    window_.set_modified(true);
     _refresh_calendar_tab();
 }
 

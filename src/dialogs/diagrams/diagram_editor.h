@@ -2,7 +2,7 @@
 
 // The diagram editor: the diagram list with its form (add, duplicate, rename, recolour,
 // reorder, delete) and the calendar tab. Every change is written into the project at once,
-// without undo, and marks the parent window's project modified.
+// without undo, and marks the project modified on the window the editor works for.
 
 #include "core/calendar.h"
 
@@ -22,13 +22,14 @@ namespace tramola {
 
 class CalendarTab;
 class ColorPickerWidget;
+class ProjectWindow;
 class TramolaProject;
 
 class DiagramEditorDialog : public QDialog {
     Q_OBJECT
 
 public:
-    DiagramEditorDialog(QWidget* parent, TramolaProject& project,
+    DiagramEditorDialog(QWidget* parent, ProjectWindow& window, TramolaProject& project,
                         const std::optional<QString>& initial_diagram_id = std::nullopt);
 
     QTabWidget* tabs() const { return tabs_; }
@@ -63,8 +64,8 @@ private:
     void select_diagram(const QString& diagram_id);
     QString selected_diagram_id() const;
     QListWidgetItem* selected_item() const;
-    void mark_modified();
 
+    ProjectWindow& window_;
     TramolaProject& project_;
     const std::optional<QString> initial_diagram_id_;
     HolidayCache holiday_sets_;

@@ -66,8 +66,9 @@ QPushButton* plain_button(const QString& text, QWidget* parent) {
 
 } // namespace
 
-LineStationEditorDialog::LineStationEditorDialog(QWidget* parent, TramolaProject& project)
-    : QDialog(parent), project_(project) {
+LineStationEditorDialog::LineStationEditorDialog(QWidget* parent, ProjectWindow& window,
+                                                 TramolaProject& project)
+    : QDialog(parent), window_(window), project_(project) {
     setWindowTitle(QStringLiteral("路線・駅情報"));
     setFixedSize(960, 640);
 

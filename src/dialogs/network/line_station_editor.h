@@ -19,15 +19,16 @@ class QWidget;
 namespace tramola {
 
 class ColorPickerWidget;
+class ProjectWindow;
 
 // Edits lines, the ordered stations of each line, the stations shared by the lines and their
-// tracks. Every change of a field is written into the project at once and marks the parent
-// window's project modified; there is nothing to confirm or cancel, and no undo step.
+// tracks. Every change of a field is written into the project at once and marks the project
+// modified on `window`; there is nothing to confirm or cancel, and no undo step.
 class LineStationEditorDialog : public QDialog {
     Q_OBJECT
 
 public:
-    LineStationEditorDialog(QWidget* parent, TramolaProject& project);
+    LineStationEditorDialog(QWidget* parent, ProjectWindow& window, TramolaProject& project);
 
     // The commands of the dialog's buttons and links.
     void _on_add_line();
@@ -109,7 +110,6 @@ private:
     void _on_lines_reordered();
     void _on_stations_reordered();
     void _on_tracks_reordered();
-    void _mark_modified();
 
     // Lookups by the shown identifiers; null when the field is empty or the record missing.
     Line* _current_line();
@@ -119,6 +119,7 @@ private:
     QString _selected_id(const QListWidget* list) const;
     QString _line_name_or_id(const Line& line) const;
 
+    ProjectWindow& window_;
     TramolaProject& project_;
     std::optional<QString> current_line_id_;
     bool filling_ = false;

@@ -102,8 +102,9 @@ void AddTrainTypeDialog::_on_add_clicked() {
 // ---------------------------------------------------------------------------------------
 // TrainTypeEditorDialog
 
-TrainTypeEditorDialog::TrainTypeEditorDialog(QWidget* parent, TramolaProject& project)
-    : QDialog(parent), project_(project), parent_window_(parent) {
+TrainTypeEditorDialog::TrainTypeEditorDialog(QWidget* parent, ProjectWindow& window,
+                                             TramolaProject& project)
+    : QDialog(parent), window_(window), project_(project) {
     setWindowTitle(QStringLiteral("種別情報"));
     setFixedSize(720, 540);
     auto* halves = new QHBoxLayout(this);
@@ -297,7 +298,7 @@ void TrainTypeEditorDialog::_on_train_type_form_changed() {
     type->line_style = style_combo_->currentData().toString();
     _update_preview(*type);
     _selected_item()->setText(item_html(*type));
-    _mark_modified();
+    window_.set_modified(true);
 }
 
 void TrainTypeEditorDialog::_on_main_color_changed(const QString& color) {
@@ -326,7 +327,7 @@ void TrainTypeEditorDialog::_on_add_train_type() {
                        dialog.short_name_edit()->text());
     _populate_list();
     _select_row(int(project_.train_types_order.indexOf(id)));
-    _mark_modified();
+    window_.set_modified(true);
 }
 
 void TrainTypeEditorDialog::_on_duplicate_train_type() {
@@ -344,7 +345,7 @@ void TrainTypeEditorDialog::_on_duplicate_train_type() {
     }
     _populate_list();
     _select_row(type_list_->count() - 1);
-    _mark_modified();
+    window_.set_modified(true);
 }
 
 void TrainTypeEditorDialog::_on_delete_train_type() {
@@ -363,7 +364,7 @@ void TrainTypeEditorDialog::_on_delete_train_type() {
     _populate_list();
     if (type_list_->count() > 0)
         _select_row(0);
-    _mark_modified();
+    window_.set_modified(true);
 }
 
 void TrainTypeEditorDialog::_on_rows_moved() {
@@ -372,12 +373,7 @@ void TrainTypeEditorDialog::_on_rows_moved() {
     for (int row = 0; row < type_list_->count(); ++row)
         order << type_list_->item(row)->data(Qt::UserRole).toString();
     project_.train_types_order = order;
-    _mark_modified();
-}
-
-void TrainTypeEditorDialog::_mark_modified() {
-    if (ProjectWindow* window = as_project_window(parent_window_))
-        window->set_modified(true);
+    window_.set_modified(true);
 }
 
 } // namespace tramola

@@ -14,6 +14,7 @@ namespace tramola {
 
 class ColorPickerWidget;
 class LineSampleWidget;
+class ProjectWindow;
 class TramolaProject;
 struct TrainType;
 
@@ -40,12 +41,12 @@ private:
 };
 
 // Adds, edits, duplicates, reorders and deletes train types. Every change is written into
-// the project at once and marks it modified on the parent window; nothing is undoable.
+// the project at once and marks it modified on `window`; nothing is undoable.
 class TrainTypeEditorDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TrainTypeEditorDialog(QWidget* parent, TramolaProject& project);
+    TrainTypeEditorDialog(QWidget* parent, ProjectWindow& window, TramolaProject& project);
 
     QListWidget* type_list() const { return type_list_; }
     QStackedWidget* pages() const { return pages_; }
@@ -82,10 +83,9 @@ private:
     void _update_preview(const TrainType& type);
     TrainType* _selected_type();
     QListWidgetItem* _selected_item() const;
-    void _mark_modified();
 
+    ProjectWindow& window_;
     TramolaProject& project_;
-    QWidget* parent_window_ = nullptr;
     QListWidget* type_list_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QLineEdit* name_edit_ = nullptr;
