@@ -224,8 +224,8 @@ DeadheadResult add_deadhead(TramolaProject& project, const DeadheadRequest& requ
     }
     train.to_be_saved = true;
 
-    // In front of the placeholder columns, so that they stay behind it.
-    const int position = placeholder_position(container, request.direction);
+    // Directly after the last saved train, so that the placeholder columns stay behind it.
+    const int position = after_last_saved_position(container, request.direction);
     records.insert_or_assign(id, train);
     masters.insert_or_assign(id, master);
     container.order(request.direction).insert(position, id);

@@ -357,6 +357,17 @@ int placeholder_position(const RouteDiagramTrains& container, const QString& dir
     return int(order.size());
 }
 
+int after_last_saved_position(const RouteDiagramTrains& container, const QString& direction) {
+    const auto& records = container.trains(direction);
+    const QStringList& order = container.order(direction);
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        const auto r = records.find(order.at(i));
+        if (r != records.end() && r->second.to_be_saved)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
 void add_diagram_id(const TramolaProject& project, MasterTrain& master, const QString& diagram_id) {
     if (master._diagram_ids.contains(diagram_id))
         return;

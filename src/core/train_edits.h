@@ -21,6 +21,10 @@ namespace tramola {
 // the direction's order list whose record is a placeholder (to_be_saved false; an identifier
 // without a record counts as saved), or the end of the list.
 int placeholder_position(const RouteDiagramTrains& container, const QString& direction);
+// Where a deadhead made on the timeline goes: directly after the last identifier whose record
+// is saved (to_be_saved true), or 0 when there is none. It differs from placeholder_position
+// only when a placeholder stands left of a saved train or an identifier has no record.
+int after_last_saved_position(const RouteDiagramTrains& container, const QString& direction);
 
 // Adds a diagram to a master train's _diagram_ids when absent and keeps the list in
 // diagrams_order (identifiers not in it last).

@@ -411,6 +411,15 @@ TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
     ASSERT_TRUE(history.redo(p));
     EXPECT_EQ(order, (QStringList{"saved", added.train_id, "blank"}));
 
+    // A placeholder standing left of the saved trains does not draw the deadhead in front.
+    add_timeline_train(p, "front", "X", "", "Y", "");
+    train(p, "front").to_be_saved = false;
+    auto& editable = p.routes.find("R").value().container(DIA)->outbound_trains_order;
+    editable.move(editable.indexOf("front"), 0);
+    const DeadheadResult later = add_deadhead(p, request(0, 3, "11:00:00", "11:10:00"));
+    ASSERT_EQ(later.refusal, DeadheadRefusal::None);
+    EXPECT_EQ(order, (QStringList{"front", "saved", added.train_id, later.train_id, "blank"}));
+
     // Junction: a station ending one segment and starting the next gives two entries.
     TramolaProject j = timeline_plan();
     Route& route = j.routes.find("R").value();

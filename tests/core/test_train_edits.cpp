@@ -103,13 +103,16 @@ protected:
     TramolaProject p;
 };
 
-TEST(PlaceholderPosition, IsInFrontOfTheFirstPlaceholder) {
-    // S a saved record, P a placeholder, X an identifier without a record.
+TEST(PlaceholderPosition, InFrontOfTheFirstPlaceholderOrAfterTheLastSavedTrain) {
+    // S a saved record, P a placeholder, X an identifier without a record. The grid, pickers
+    // and CSV import insert in front of the first placeholder; a deadhead after the last saved.
     const struct {
         const char* order;
-        int expected;
+        int in_front;
+        int after_saved;
     } cases[] = {
-        {"", 0}, {"SS", 2}, {"SPP", 1}, {"PP", 0}, {"PSP", 0}, {"XP", 1}, {"SX", 2}, {"SSPSP", 2},
+        {"", 0, 0},    {"SS", 2, 2}, {"SPP", 1, 1}, {"PP", 0, 0},
+        {"PSP", 0, 2}, {"XP", 1, 0}, {"SX", 2, 1},  {"SSPSP", 2, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
@@ -124,8 +127,10 @@ TEST(PlaceholderPosition, IsInFrontOfTheFirstPlaceholder) {
             t.to_be_saved = c.order[i] == 'S';
             container.trains(OUT).insert({id, t});
         }
-        EXPECT_EQ(placeholder_position(container, OUT), c.expected);
+        EXPECT_EQ(placeholder_position(container, OUT), c.in_front);
+        EXPECT_EQ(after_last_saved_position(container, OUT), c.after_saved);
         EXPECT_EQ(placeholder_position(container, QStringLiteral("inbound")), 0);
+        EXPECT_EQ(after_last_saved_position(container, QStringLiteral("inbound")), 0);
     }
 }
 
