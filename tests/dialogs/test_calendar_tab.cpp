@@ -215,7 +215,7 @@ TEST_F(CalendarTabTest, AddingPeriodsAndWhereTheyStart) {
     EXPECT_TRUE(tab->sort_button()->isEnabled());
     // both hold every later day
     for (CalendarPeriodAccordion* panel : tab->panels())
-        EXPECT_EQ(panel->warning_label->text(), "指定された期間が他の期間と重複しています");
+        EXPECT_EQ(panel->warning_label()->text(), "指定された期間が他の期間と重複しています");
 
     project.calendar_periods.last().end_date = QStringLiteral("2025-03-31");
     tab->add_period(today);
@@ -235,7 +235,7 @@ TEST_F(CalendarTabTest, PanelsKeepEditingTheirOwnRecord) {
     make_tab();
     ASSERT_EQ(tab->panels().size(), 2);
     for (CalendarPeriodAccordion* panel : tab->panels())
-        EXPECT_FALSE(panel->warning_label->text().isEmpty());
+        EXPECT_FALSE(panel->warning_label()->text().isEmpty());
     EXPECT_EQ(tab->panels().first()->title(), "2025-04-01 〜 2025-04-30");
 
     QPointer<CalendarPeriodAccordion> second = tab->panels().last();
@@ -246,7 +246,7 @@ TEST_F(CalendarTabTest, PanelsKeepEditingTheirOwnRecord) {
     EXPECT_TRUE(second.isNull());
     ASSERT_EQ(project.calendar_periods.size(), 1);
     CalendarPeriodAccordion* first = tab->panels().first();
-    EXPECT_TRUE(first->warning_label->text().isEmpty());
+    EXPECT_TRUE(first->warning_label()->text().isEmpty());
 
     QComboBox* monday = first->weekday_combo(1);
     monday->setCurrentIndex(monday->findData(QStringLiteral("weekday")));
@@ -274,7 +274,7 @@ TEST_F(CalendarTabTest, StartsOutOfOrderAskToSort) {
     EXPECT_EQ(project.calendar_periods.last().start_date, "2024-12-01");
     // the earlier period in the list keeps deciding for the shared days
     EXPECT_EQ(get_diagram_for_date(project, QStringLiteral("2025-01-06"), false, cache), "weekday");
-    EXPECT_FALSE(second->warning_label->text().isEmpty());
+    EXPECT_FALSE(second->warning_label()->text().isEmpty());
 
     // clearing the first period's start makes it open and in order again: no question
     const qsizetype asked_before = prompts.of_kind(QStringLiteral("question")).size();

@@ -54,13 +54,13 @@ TEST_F(Pickers, OperationPopupShowsTheEntriesWithTheirGroups) {
     ASSERT_EQ(popup.list()->count(), 2);
     const OperationItemWidget* first = popup.item_widget(0);
     const OperationItemWidget* second = popup.item_widget(1);
-    EXPECT_EQ(first->group_box->title(), QStringLiteral("1つ目の運用"));
-    EXPECT_EQ(second->group_box->title(), QStringLiteral("2つ目の運用"));
-    EXPECT_EQ(first->group_combo->currentText(), QStringLiteral("A組"));
-    EXPECT_EQ(first->op_combo->currentText(), QStringLiteral("A01"));
-    EXPECT_EQ(second->op_combo->currentText(), QStringLiteral("A02"));
-    EXPECT_FALSE(first->reversed_cb->isChecked());
-    EXPECT_TRUE(second->reversed_cb->isChecked());
+    EXPECT_EQ(first->group_box()->title(), QStringLiteral("1つ目の運用"));
+    EXPECT_EQ(second->group_box()->title(), QStringLiteral("2つ目の運用"));
+    EXPECT_EQ(first->group_combo()->currentText(), QStringLiteral("A組"));
+    EXPECT_EQ(first->op_combo()->currentText(), QStringLiteral("A01"));
+    EXPECT_EQ(second->op_combo()->currentText(), QStringLiteral("A02"));
+    EXPECT_FALSE(first->reversed_cb()->isChecked());
+    EXPECT_TRUE(second->reversed_cb()->isChecked());
     EXPECT_FALSE(history.can_undo());
 }
 
@@ -122,10 +122,10 @@ TEST_F(Pickers, ChoosingAnOperationOnAPlaceholderMakesItARealTrain) {
     EXPECT_FALSE(record(id).to_be_saved);
 
     OperationItemWidget* entry = popup.item_widget(0);
-    EXPECT_EQ(entry->op_combo->count(), 4); // no group: every operation of the diagram
-    entry->op_combo->setCurrentIndex(entry->op_combo->findData(QStringLiteral("op3")));
-    EXPECT_EQ(entry->group_combo->currentText(), QStringLiteral("B組"));
-    EXPECT_EQ(entry->op_combo->count(), 4);
+    EXPECT_EQ(entry->op_combo()->count(), 4); // no group: every operation of the diagram
+    entry->op_combo()->setCurrentIndex(entry->op_combo()->findData(QStringLiteral("op3")));
+    EXPECT_EQ(entry->group_combo()->currentText(), QStringLiteral("B組"));
+    EXPECT_EQ(entry->op_combo()->count(), 4);
     EXPECT_TRUE(record(id).to_be_saved);
     EXPECT_EQ(operation_ids(id), QStringList{QStringLiteral("op3")});
     EXPECT_EQ(history.undo_stack().size(), 2u);
@@ -139,8 +139,8 @@ TEST_F(Pickers, MovedEntriesAreRetitledAndRecordedOnce) {
     popup.rebuild_item_widgets();
     popup.sync_operations_to_project();
     EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("op2"), QStringLiteral("op1")}));
-    EXPECT_EQ(popup.item_widget(0)->group_box->title(), QStringLiteral("1つ目の運用"));
-    EXPECT_EQ(popup.item_widget(0)->op_combo->currentText(), QStringLiteral("A02"));
+    EXPECT_EQ(popup.item_widget(0)->group_box()->title(), QStringLiteral("1つ目の運用"));
+    EXPECT_EQ(popup.item_widget(0)->op_combo()->currentText(), QStringLiteral("A02"));
     EXPECT_TRUE(record(QStringLiteral("t1")).operations.at(0).formation_is_reversed);
     EXPECT_EQ(history.undo_stack().size(), 1u);
 
@@ -425,17 +425,17 @@ TEST_F(Pickers, AnEntryWithAMissingOperationKeepsItUntilChanged) {
     record(QStringLiteral("t1")).operations[0].operation_id = QStringLiteral("gone");
     OperationPickerDialog popup(&view, *model, W, R1, OUT, QStringLiteral("t1"));
     OperationItemWidget* entry = popup.item_widget(0);
-    EXPECT_EQ(entry->group_combo->currentText(), QStringLiteral("B組"));
-    EXPECT_EQ(entry->op_combo->currentText(), QStringLiteral("運用を選択"));
-    EXPECT_EQ(entry->op_combo->count(), 2); // the group's operations that exist, and no choice
+    EXPECT_EQ(entry->group_combo()->currentText(), QStringLiteral("B組"));
+    EXPECT_EQ(entry->op_combo()->currentText(), QStringLiteral("運用を選択"));
+    EXPECT_EQ(entry->op_combo()->count(), 2); // the group's operations that exist, and no choice
 
-    popup.item_widget(1)->reversed_cb->setChecked(false);
+    popup.item_widget(1)->reversed_cb()->setChecked(false);
     EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("gone"), QStringLiteral("op2")}));
     EXPECT_EQ(history.undo_stack().size(), 1u);
 
     // Another group empties the entry; closing drops it.
-    entry->group_combo->setCurrentIndex(0);
-    EXPECT_EQ(entry->op_combo->count(), 4);
+    entry->group_combo()->setCurrentIndex(0);
+    EXPECT_EQ(entry->op_combo()->count(), 4);
     EXPECT_EQ(operation_ids("t1"), (QStringList{QStringLiteral("<unset>"), QStringLiteral("op2")}));
     popup.done(QDialog::Rejected);
     EXPECT_EQ(operation_ids("t1"), QStringList{QStringLiteral("op2")});

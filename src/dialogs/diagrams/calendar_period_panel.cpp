@@ -54,9 +54,9 @@ CalendarPeriodAccordion::CalendarPeriodAccordion(CalendarTab* tab, quint64 perio
     column->setSpacing(6);
     column->addWidget(build_bounds_row(content));
 
-    warning_label = new QLabel(content);
-    warning_label->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
-    column->addWidget(warning_label);
+    warning_label_ = new QLabel(content);
+    warning_label_->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
+    column->addWidget(warning_label_);
 
     auto* grid = new QGridLayout;
     grid->setSpacing(6);

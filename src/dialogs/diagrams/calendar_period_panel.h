@@ -29,7 +29,7 @@ public:
     // Refills the seven weekday choosers from the diagrams, without change notifications.
     void refresh_combos();
 
-    QLabel* warning_label = nullptr;
+    QLabel* warning_label() const { return warning_label_; }
     PeriodDateEdit* start_edit() const { return start_edit_; }
     PeriodDateEdit* end_edit() const { return end_edit_; }
     QComboBox* weekday_combo(int day) const { return combos_[static_cast<size_t>(day)]; }
@@ -42,6 +42,7 @@ private:
 
     CalendarTab* tab_;
     quint64 handle_;
+    QLabel* warning_label_ = nullptr;
     PeriodDateEdit* start_edit_ = nullptr;
     PeriodDateEdit* end_edit_ = nullptr;
     std::array<QComboBox*, 7> combos_{};

@@ -237,7 +237,7 @@ void CalendarTab::check_overlaps() {
     for (CalendarPeriodAccordion* panel : panels_) {
         const qsizetype index = handles_.indexOf(panel->period_handle());
         const bool overlapping = index >= 0 && index < overlaps.size() && overlaps[index];
-        panel->warning_label->setText(
+        panel->warning_label()->setText(
             overlapping ? QStringLiteral("指定された期間が他の期間と重複しています") : QString());
     }
 }

@@ -65,79 +65,79 @@ int combo_index_of(const QComboBox* combo, const OptString& value) {
 
 // ---------------------------------------------------------------------------------------
 
-OperationItemWidget::OperationItemWidget(OperationPickerDialog* dialog_, int index_1based,
-                                         OptString operation_id_, bool formation_is_reversed_)
-    : QWidget(nullptr), dialog(dialog_), operation_id(std::move(operation_id_)),
-      formation_is_reversed(formation_is_reversed_) {
+OperationItemWidget::OperationItemWidget(OperationPickerDialog* dialog, int index_1based,
+                                         OptString operation_id, bool formation_is_reversed)
+    : QWidget(nullptr), dialog_(dialog), operation_id_(std::move(operation_id)),
+      formation_is_reversed_(formation_is_reversed) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 2, 0, 2);
-    group_box = new QGroupBox(this);
-    group_box->setStyleSheet(QStringLiteral(
+    group_box_ = new QGroupBox(this);
+    group_box_->setStyleSheet(QStringLiteral(
         "QGroupBox { background-color: white; border: 1px solid #aaa; border-radius: 4px; "
         "margin-top: 8px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; background-color: #f7f7f7; }"));
     set_index(index_1based);
-    outer->addWidget(group_box);
+    outer->addWidget(group_box_);
 
-    auto* inner = new QVBoxLayout(group_box);
+    auto* inner = new QVBoxLayout(group_box_);
     inner->setContentsMargins(5, 10, 5, 0);
     const QString combo_css =
         QStringLiteral("QComboBox { border: 1px solid #aaa; border-radius: 3px; "
                        "min-height: 24px; }");
-    group_combo = new QComboBox(group_box);
-    group_combo->setStyleSheet(combo_css);
-    op_combo = new QComboBox(group_box);
-    op_combo->setStyleSheet(combo_css);
-    inner->addWidget(group_combo);
-    inner->addWidget(op_combo);
+    group_combo_ = new QComboBox(group_box_);
+    group_combo_->setStyleSheet(combo_css);
+    op_combo_ = new QComboBox(group_box_);
+    op_combo_->setStyleSheet(combo_css);
+    inner->addWidget(group_combo_);
+    inner->addWidget(op_combo_);
     auto* row = new QHBoxLayout;
-    reversed_cb = new QCheckBox(QStringLiteral("方反"), group_box);
-    reversed_cb->setChecked(formation_is_reversed);
-    del_btn = new QPushButton(QStringLiteral("削除"), group_box);
-    del_btn->setAutoDefault(false);
-    make_link_button(del_btn, QStringLiteral("#cc3333"));
-    row->addWidget(reversed_cb);
+    reversed_cb_ = new QCheckBox(QStringLiteral("方反"), group_box_);
+    reversed_cb_->setChecked(formation_is_reversed_);
+    del_btn_ = new QPushButton(QStringLiteral("削除"), group_box_);
+    del_btn_->setAutoDefault(false);
+    make_link_button(del_btn_, QStringLiteral("#cc3333"));
+    row->addWidget(reversed_cb_);
     row->addStretch();
-    row->addWidget(del_btn);
+    row->addWidget(del_btn_);
     inner->addLayout(row);
 
-    const Diagram* diagram = dialog->project.diagram(dialog->diagram_id);
-    group_combo->addItem(QStringLiteral("運用グループを選択"), QVariant());
+    const Diagram* diagram = dialog_->project.diagram(dialog_->diagram_id);
+    group_combo_->addItem(QStringLiteral("運用グループを選択"), QVariant());
     if (diagram) {
         for (const QString& gid : diagram->operation_groups_order) {
             const auto g = diagram->operation_groups.find(gid);
             QString name =
                 g != diagram->operation_groups.end() ? g->second.operation_group_name : QString();
-            group_combo->addItem(name.isEmpty() ? gid : name, gid);
+            group_combo_->addItem(name.isEmpty() ? gid : name, gid);
         }
     }
-    const OptString group = group_holding(diagram, operation_id);
+    const OptString group = group_holding(diagram, operation_id_);
     {
-        const QSignalBlocker block(group_combo);
-        group_combo->setCurrentIndex(combo_index_of(group_combo, group));
+        const QSignalBlocker block(group_combo_);
+        group_combo_->setCurrentIndex(combo_index_of(group_combo_, group));
     }
     _repopulate_ops(group);
     {
-        const QSignalBlocker block(op_combo);
-        op_combo->setCurrentIndex(combo_index_of(op_combo, operation_id));
+        const QSignalBlocker block(op_combo_);
+        op_combo_->setCurrentIndex(combo_index_of(op_combo_, operation_id_));
     }
 
-    connect(group_combo, &QComboBox::currentIndexChanged, this,
+    connect(group_combo_, &QComboBox::currentIndexChanged, this,
             &OperationItemWidget::on_group_changed);
-    connect(op_combo, &QComboBox::currentIndexChanged, this, &OperationItemWidget::on_op_changed);
-    connect(reversed_cb, &QCheckBox::toggled, this, &OperationItemWidget::on_reversed_toggled);
-    connect(del_btn, &QPushButton::clicked, this, &OperationItemWidget::on_delete_clicked);
+    connect(op_combo_, &QComboBox::currentIndexChanged, this, &OperationItemWidget::on_op_changed);
+    connect(reversed_cb_, &QCheckBox::toggled, this, &OperationItemWidget::on_reversed_toggled);
+    connect(del_btn_, &QPushButton::clicked, this, &OperationItemWidget::on_delete_clicked);
 }
 
 void OperationItemWidget::set_index(int index_1based) {
-    group_box->setTitle(QStringLiteral("%1つ目の運用").arg(index_1based));
+    group_box_->setTitle(QStringLiteral("%1つ目の運用").arg(index_1based));
 }
 
 void OperationItemWidget::_repopulate_ops(const OptString& group_id) {
-    const QSignalBlocker block(op_combo);
-    op_combo->clear();
-    op_combo->addItem(QStringLiteral("運用を選択"), QVariant());
-    const Diagram* diagram = dialog->project.diagram(dialog->diagram_id);
+    const QSignalBlocker block(op_combo_);
+    op_combo_->clear();
+    op_combo_->addItem(QStringLiteral("運用を選択"), QVariant());
+    const Diagram* diagram = dialog_->project.diagram(dialog_->diagram_id);
     if (!diagram)
         return;
     auto add = [this, diagram](const QString& id) {
@@ -145,7 +145,7 @@ void OperationItemWidget::_repopulate_ops(const OptString& group_id) {
         if (op == diagram->operations.end())
             return;
         const QString number = op->second.operation_number;
-        op_combo->addItem(number.isEmpty() ? id : number, id);
+        op_combo_->addItem(number.isEmpty() ? id : number, id);
     };
     if (group_id) {
         const auto g = diagram->operation_groups.find(*group_id);
@@ -156,35 +156,35 @@ void OperationItemWidget::_repopulate_ops(const OptString& group_id) {
         for (const auto& [id, op] : diagram->operations)
             add(id);
     }
-    op_combo->setCurrentIndex(0);
+    op_combo_->setCurrentIndex(0);
 }
 
 void OperationItemWidget::on_group_changed(int index) {
-    _repopulate_ops(opt_from(group_combo->itemData(index)));
-    operation_id.reset();
-    dialog->sync_operations_to_project();
+    _repopulate_ops(opt_from(group_combo_->itemData(index)));
+    operation_id_.reset();
+    dialog_->sync_operations_to_project();
 }
 
 void OperationItemWidget::on_op_changed(int index) {
-    operation_id = opt_from(op_combo->itemData(index));
-    if (is_set(operation_id)) {
+    operation_id_ = opt_from(op_combo_->itemData(index));
+    if (is_set(operation_id_)) {
         const OptString group =
-            group_holding(dialog->project.diagram(dialog->diagram_id), operation_id);
+            group_holding(dialog_->project.diagram(dialog_->diagram_id), operation_id_);
         if (group) {
-            const QSignalBlocker block(group_combo);
-            group_combo->setCurrentIndex(combo_index_of(group_combo, group));
+            const QSignalBlocker block(group_combo_);
+            group_combo_->setCurrentIndex(combo_index_of(group_combo_, group));
         }
     }
-    dialog->sync_operations_to_project();
+    dialog_->sync_operations_to_project();
 }
 
 void OperationItemWidget::on_reversed_toggled(bool checked) {
-    formation_is_reversed = checked;
-    dialog->sync_operations_to_project();
+    formation_is_reversed_ = checked;
+    dialog_->sync_operations_to_project();
 }
 
 void OperationItemWidget::on_delete_clicked() {
-    dialog->delete_item_widget(this);
+    dialog_->delete_item_widget(this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -301,10 +301,10 @@ void OperationPickerDialog::sync_operations_to_project() {
         QListWidgetItem* item = list_->item(row);
         OperationAssignment entry;
         if (const OperationItemWidget* w = item_widget(row)) {
-            entry.operation_id = w->operation_id;
-            entry.formation_is_reversed = w->formation_is_reversed;
-            item->setData(OperationIdRole, to_variant(w->operation_id));
-            item->setData(ReversedRole, w->formation_is_reversed);
+            entry.operation_id = w->operation_id();
+            entry.formation_is_reversed = w->formation_is_reversed();
+            item->setData(OperationIdRole, to_variant(w->operation_id()));
+            item->setData(ReversedRole, w->formation_is_reversed());
         } else {
             entry.operation_id = opt_from(item->data(OperationIdRole));
             const QVariant reversed = item->data(ReversedRole);

@@ -31,15 +31,15 @@ public:
 
     void set_index(int index_1based);
 
-    OperationPickerDialog* dialog;
-    OptString operation_id;
-    bool formation_is_reversed;
+    // The entry as chosen: the operation (none until one is chosen) and its formation.
+    const OptString& operation_id() const { return operation_id_; }
+    bool formation_is_reversed() const { return formation_is_reversed_; }
 
-    QGroupBox* group_box = nullptr;
-    QComboBox* group_combo = nullptr;
-    QComboBox* op_combo = nullptr;
-    QCheckBox* reversed_cb = nullptr;
-    QPushButton* del_btn = nullptr;
+    QGroupBox* group_box() const { return group_box_; }
+    QComboBox* group_combo() const { return group_combo_; }
+    QComboBox* op_combo() const { return op_combo_; }
+    QCheckBox* reversed_cb() const { return reversed_cb_; }
+    QPushButton* del_btn() const { return del_btn_; }
 
 private:
     void _repopulate_ops(const OptString& group_id);
@@ -47,6 +47,16 @@ private:
     void on_op_changed(int index);
     void on_reversed_toggled(bool checked);
     void on_delete_clicked();
+
+    OperationPickerDialog* dialog_;
+    OptString operation_id_;
+    bool formation_is_reversed_;
+
+    QGroupBox* group_box_ = nullptr;
+    QComboBox* group_combo_ = nullptr;
+    QComboBox* op_combo_ = nullptr;
+    QCheckBox* reversed_cb_ = nullptr;
+    QPushButton* del_btn_ = nullptr;
 };
 
 // The entry list; rows are reordered by internal drag and drop.
