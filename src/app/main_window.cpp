@@ -151,7 +151,7 @@ QWidget* MainWindow::_build_grid_page() {
     // no group or operation chosen.
     timetable_view_->actions.open_operation_editor = [this](QWidget* parent,
                                                             const QString& diagram_id) {
-        VehicleOperationEditorDialog(parent, project, diagram_id).exec();
+        VehicleOperationEditorDialog(parent, *this, project, diagram_id).exec();
     };
     column->addWidget(timetable_view_, 1);
     connect(timetable_model_, &TimetableModel::trainsReordered, this,
@@ -266,7 +266,7 @@ void MainWindow::_on_edit_train_types() {
 }
 
 void MainWindow::_on_edit_routes() {
-    RouteEditorDialog(this, project, sidebar_->selected_route_id()).exec();
+    RouteEditorDialog(this, *this, project, sidebar_->selected_route_id()).exec();
     _after_list_edit(&MainWindow::_populate_route_list, sidebar_->route_list());
 }
 
@@ -309,7 +309,7 @@ void MainWindow::_update_operations_page() {
 
 void MainWindow::_open_operation_editor(const QString& diagram_id, const OptString& group_id,
                                         const OptString& op_id) {
-    VehicleOperationEditorDialog dialog(this, project, diagram_id, group_id, op_id);
+    VehicleOperationEditorDialog dialog(this, *this, project, diagram_id, group_id, op_id);
     dialog.exec();
     operations_page_->_update_op_group_combo(_current_grid_target().diagram_id);
 }

@@ -76,15 +76,16 @@ public:
     QMenu* recent_files_menu() const { return recent_files_menu_; }
 
     // ProjectWindow
-    void set_modified(bool modified) override;
+    void mark_modified() override { set_modified(true); }
     void refresh_timetable_grid() override;
     QWidget* dialog_parent() override { return this; }
 
-    // The central refresh: every page re-reads the project.
-    void refresh_pages() { _on_timetable_settings_changed(); }
+    // Modified flag and title
+    void set_modified(bool modified);
     void _update_window_title();
 
-    // Sidebar and the central refresh
+    // Sidebar and the central refresh, in which every page re-reads the project
+    void refresh_pages() { _on_timetable_settings_changed(); }
     void _populate_route_list();
     void _populate_diagram_list();
     void _on_routes_reordered(const QModelIndex& parent, int start, int end,

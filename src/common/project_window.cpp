@@ -1,14 +1,12 @@
 #include "project_window.h"
 
-#include <QWidget>
-
 namespace tramola {
 
 namespace {
 
 class NoProjectWindow final : public ProjectWindow {
 public:
-    void set_modified(bool) override {}
+    void mark_modified() override {}
     void refresh_timetable_grid() override {}
     QWidget* dialog_parent() override { return nullptr; }
 };
@@ -18,14 +16,6 @@ public:
 ProjectWindow& no_project_window() {
     static NoProjectWindow none;
     return none;
-}
-
-ProjectWindow* project_window_of(QWidget* widget) {
-    return widget ? dynamic_cast<ProjectWindow*>(widget->window()) : nullptr;
-}
-
-ProjectWindow* as_project_window(QWidget* widget) {
-    return dynamic_cast<ProjectWindow*>(widget);
 }
 
 } // namespace tramola

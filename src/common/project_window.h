@@ -15,7 +15,7 @@ public:
     virtual ~ProjectWindow() = default;
 
     // The project changed: the window shows it as modified.
-    virtual void set_modified(bool modified) = 0;
+    virtual void mark_modified() = 0;
     // Rebuilds the timetable grid from the project for the current route, diagram and
     // direction (after trains or their assignments changed outside the grid).
     virtual void refresh_timetable_grid() = 0;
@@ -25,10 +25,5 @@ public:
 
 // The window that is none: it marks nothing, refreshes nothing and parents nothing.
 ProjectWindow& no_project_window();
-
-// The project window that `widget` belongs to (its top-level window), or null.
-ProjectWindow* project_window_of(QWidget* widget);
-// The project window that is `widget` itself, or null ("the parent offers it").
-ProjectWindow* as_project_window(QWidget* widget);
 
 } // namespace tramola

@@ -114,7 +114,7 @@ void TimelineRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void TimelineRectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
-    timeline_scene->drag_controller.handle_mouse_move(event);
+    timeline_scene->drag_controller().handle_mouse_move(event);
     event->accept();
 }
 
@@ -123,7 +123,7 @@ void TimelineRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
         QGraphicsRectItem::mouseReleaseEvent(event);
         return;
     }
-    timeline_scene->drag_controller.handle_mouse_release(event);
+    timeline_scene->drag_controller().handle_mouse_release(event);
     event->accept();
 }
 

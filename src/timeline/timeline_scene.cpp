@@ -95,9 +95,9 @@ void TimelineScene::update_timeline(TramolaProject* project, const OptString& di
     diagram_id_ = diagram_id;
     operation_group_id_ = operation_group_id;
     _discard(items());
-    row_items.clear();
-    selected_items.clear();
-    drag_controller.reset();
+    row_items_.clear();
+    selected_items_.clear();
+    drag_controller_.reset();
     if (chart_texts_.size() > 50000) // texts of numbers no longer shown, after many edits
         chart_texts_.clear();
     if (!project_ || !is_set(diagram_id_) || !is_set(operation_group_id_)) {
@@ -159,13 +159,13 @@ void TimelineScene::_redraw_operation_row(const QString& op_id) {
     const qsizetype row = shown_operation_ids().indexOf(op_id);
     if (row < 0)
         return;
-    const QList<QGraphicsItem*> old = row_items.take(op_id);
-    selected_items.erase(std::remove_if(selected_items.begin(), selected_items.end(),
-                                        [&](TimelineRectItem* item) {
-                                            return old.contains(static_cast<QGraphicsItem*>(item));
-                                        }),
-                         selected_items.end());
-    drag_controller.reset();
+    const QList<QGraphicsItem*> old = row_items_.take(op_id);
+    selected_items_.erase(std::remove_if(selected_items_.begin(), selected_items_.end(),
+                                         [&](TimelineRectItem* item) {
+                                             return old.contains(static_cast<QGraphicsItem*>(item));
+                                         }),
+                          selected_items_.end());
+    drag_controller_.reset();
     _discard(old);
     _draw_operation_row(op_id, int(row));
 }
@@ -266,7 +266,7 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
             trains = &it.value();
     }
     const TimelineRow row = timeline_row(*project_, *diagram_id_, op_id, trains);
-    QList<QGraphicsItem*>& made = row_items[op_id];
+    QList<QGraphicsItem*>& made = row_items_[op_id];
     auto add = [&](QGraphicsItem* item) {
         addItem(item);
         made.append(item);

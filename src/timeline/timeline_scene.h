@@ -27,19 +27,20 @@ class TimelineScene;
 // Moves the selection by dragging it up or down; horizontal movement is not followed.
 class TimelineDragController {
 public:
-    explicit TimelineDragController(TimelineScene* scene) : scene(scene) {}
+    explicit TimelineDragController(TimelineScene* scene) : scene_(scene) {}
     void handle_mouse_press(TimelineRectItem* item, QGraphicsSceneMouseEvent* event);
     void handle_mouse_move(QGraphicsSceneMouseEvent* event);
     void handle_mouse_release(QGraphicsSceneMouseEvent* event);
     // Forgets everything (the items are gone after a redraw).
     void reset();
 
-    TimelineScene* scene;
-    bool is_dragging = false;
-    std::optional<QPointF> mouse_press_pos;
-    QList<TimelineRectItem*> dragged_items;
-    QHash<QGraphicsItem*, QPointF> initial_positions;
-    double current_dy = 0.0;
+private:
+    TimelineScene* scene_;
+    bool is_dragging_ = false;
+    std::optional<QPointF> mouse_press_pos_;
+    QList<TimelineRectItem*> dragged_items_;
+    QHash<QGraphicsItem*, QPointF> initial_positions_;
+    double current_dy_ = 0.0;
 };
 
 class TimelineScene : public QGraphicsScene {
@@ -77,9 +78,10 @@ public:
     QStringList shown_operation_ids() const;
 
     // Items drawn for each operation's row, and the selected bars in selection order.
-    QHash<QString, QList<QGraphicsItem*>> row_items;
-    QList<TimelineRectItem*> selected_items;
-    TimelineDragController drag_controller{this};
+    const QHash<QString, QList<QGraphicsItem*>>& row_items() const { return row_items_; }
+    const QList<TimelineRectItem*>& selected_items() const { return selected_items_; }
+    // The items pass their presses, moves and releases on to it.
+    TimelineDragController& drag_controller() { return drag_controller_; }
 
     void clear_timeline_selection();
     // The row's bars and boxes by (start, end), trains before stablings on equal keys.
@@ -119,6 +121,9 @@ private:
     bool _refuse_mixed_selection();
 
     ProjectWindow& window_;
+    QHash<QString, QList<QGraphicsItem*>> row_items_;
+    QList<TimelineRectItem*> selected_items_;
+    TimelineDragController drag_controller_{this};
     TramolaProject* project_ = nullptr;
     OptString diagram_id_;
     OptString operation_group_id_;

@@ -31,70 +31,70 @@ bool ask(QWidget* parent, const QString& text) {
 
 void TimelineDragController::handle_mouse_press(TimelineRectItem*,
                                                 QGraphicsSceneMouseEvent* event) {
-    mouse_press_pos = event->scenePos();
-    is_dragging = false;
-    dragged_items.clear();
-    initial_positions.clear();
-    current_dy = 0.0;
+    mouse_press_pos_ = event->scenePos();
+    is_dragging_ = false;
+    dragged_items_.clear();
+    initial_positions_.clear();
+    current_dy_ = 0.0;
 }
 
 void TimelineDragController::handle_mouse_move(QGraphicsSceneMouseEvent* event) {
-    if (!mouse_press_pos)
+    if (!mouse_press_pos_)
         return;
-    const QPointF delta = event->scenePos() - *mouse_press_pos;
-    if (!is_dragging) {
+    const QPointF delta = event->scenePos() - *mouse_press_pos_;
+    if (!is_dragging_) {
         if (std::abs(delta.y()) < 5 && std::abs(delta.x()) < 5)
             return;
-        is_dragging = true;
-        dragged_items = scene->selected_items;
+        is_dragging_ = true;
+        dragged_items_ = scene_->selected_items();
         // A bar's station label is part of its drawing and moves with it.
-        for (TimelineRectItem* item : dragged_items) {
-            initial_positions.insert(item, item->pos());
+        for (TimelineRectItem* item : dragged_items_) {
+            initial_positions_.insert(item, item->pos());
             item->setZValue(10);
         }
     }
-    current_dy = delta.y();
-    for (auto it = initial_positions.begin(); it != initial_positions.end(); ++it)
-        it.key()->setPos(it.value() + QPointF(0, current_dy));
+    current_dy_ = delta.y();
+    for (auto it = initial_positions_.begin(); it != initial_positions_.end(); ++it)
+        it.key()->setPos(it.value() + QPointF(0, current_dy_));
 }
 
 void TimelineDragController::handle_mouse_release(QGraphicsSceneMouseEvent*) {
-    mouse_press_pos.reset();
-    if (!is_dragging)
+    mouse_press_pos_.reset();
+    if (!is_dragging_)
         return;
-    is_dragging = false;
-    for (auto it = initial_positions.begin(); it != initial_positions.end(); ++it)
+    is_dragging_ = false;
+    for (auto it = initial_positions_.begin(); it != initial_positions_.end(); ++it)
         it.key()->setPos(it.value());
-    for (TimelineRectItem* item : dragged_items)
+    for (TimelineRectItem* item : dragged_items_)
         item->setZValue(1);
-    dragged_items.clear();
-    initial_positions.clear();
-    const int delta = drag_row_delta(current_dy);
-    current_dy = 0.0;
+    dragged_items_.clear();
+    initial_positions_.clear();
+    const int delta = drag_row_delta(current_dy_);
+    current_dy_ = 0.0;
     if (delta != 0)
-        scene->move_selected_items(delta);
+        scene_->move_selected_items(delta);
 }
 
 void TimelineDragController::reset() {
-    is_dragging = false;
-    mouse_press_pos.reset();
-    dragged_items.clear();
-    initial_positions.clear();
-    current_dy = 0.0;
+    is_dragging_ = false;
+    mouse_press_pos_.reset();
+    dragged_items_.clear();
+    initial_positions_.clear();
+    current_dy_ = 0.0;
 }
 
 // ---------------------------------------------------------------------------------------
 // Selection
 
 void TimelineScene::clear_timeline_selection() {
-    for (TimelineRectItem* item : selected_items)
+    for (TimelineRectItem* item : selected_items_)
         item->set_timeline_selected(false);
-    selected_items.clear();
+    selected_items_.clear();
 }
 
 QList<TimelineRectItem*> TimelineScene::get_row_rect_items(const QString& op_id) const {
     QList<TimelineRectItem*> rects;
-    for (QGraphicsItem* item : row_items.value(op_id))
+    for (QGraphicsItem* item : row_items_.value(op_id))
         if (auto* rect = dynamic_cast<TimelineRectItem*>(item))
             rects.append(rect);
     std::stable_sort(rects.begin(), rects.end(), [](TimelineRectItem* a, TimelineRectItem* b) {
@@ -116,15 +116,15 @@ void TimelineScene::handle_item_mouse_press(TimelineRectItem* item,
     auto select = [&](TimelineRectItem* it) {
         if (!it->is_timeline_selected()) {
             it->set_timeline_selected(true);
-            selected_items.append(it);
+            selected_items_.append(it);
         }
     };
     const bool other_operation =
-        !selected_items.isEmpty() && selected_items.first()->operation_id != item->operation_id;
+        !selected_items_.isEmpty() && selected_items_.first()->operation_id != item->operation_id;
     if (event->modifiers() & Qt::ControlModifier) {
         if (item->is_timeline_selected()) {
             item->set_timeline_selected(false);
-            selected_items.removeAll(item);
+            selected_items_.removeAll(item);
         } else if (other_operation) {
             _refuse_mixed_selection();
             return;
@@ -140,7 +140,7 @@ void TimelineScene::handle_item_mouse_press(TimelineRectItem* item,
         qsizetype lo = row.indexOf(item);
         qsizetype hi = lo;
         bool any = false;
-        for (TimelineRectItem* s : selected_items) {
+        for (TimelineRectItem* s : selected_items_) {
             const qsizetype at = row.indexOf(s);
             if (at >= 0) {
                 any = true;
@@ -157,7 +157,7 @@ void TimelineScene::handle_item_mouse_press(TimelineRectItem* item,
         clear_timeline_selection();
         select(item);
     }
-    drag_controller.handle_mouse_press(item, event);
+    drag_controller_.handle_mouse_press(item, event);
 }
 
 void TimelineScene::handle_rubber_band_selection(const QList<QGraphicsItem*>& items) {
@@ -176,7 +176,7 @@ void TimelineScene::handle_rubber_band_selection(const QList<QGraphicsItem*>& it
     }
     for (TimelineRectItem* r : rects) {
         r->set_timeline_selected(true);
-        selected_items.append(r);
+        selected_items_.append(r);
     }
 }
 
@@ -191,21 +191,21 @@ void TimelineScene::_finish_edit(EventList events, bool rebuild_grid, bool modif
     if (rebuild_grid)
         window_.refresh_timetable_grid();
     if (modified)
-        window_.set_modified(true);
+        window_.mark_modified();
 }
 
 void TimelineScene::move_selected_items(int row_delta) {
-    if (selected_items.isEmpty() || !project_ || !diagram_id_ || !operation_group_id_)
+    if (selected_items_.isEmpty() || !project_ || !diagram_id_ || !operation_group_id_)
         return;
     const QStringList rows = shown_operation_ids();
-    const QString source = selected_items.first()->operation_id;
+    const QString source = selected_items_.first()->operation_id;
     const qsizetype from = rows.indexOf(source);
     const qsizetype to = from + row_delta;
     if (from < 0 || to < 0 || to >= rows.size() || to == from)
         return;
     const QString target = rows.at(to);
     QList<TimelinePiece> moved;
-    for (TimelineRectItem* item : selected_items)
+    for (TimelineRectItem* item : selected_items_)
         moved.append(item->piece());
     QList<TimelinePiece> target_row;
     for (TimelineRectItem* item : get_row_rect_items(target))
@@ -224,14 +224,14 @@ void TimelineScene::move_selected_items(int row_delta) {
 }
 
 void TimelineScene::delete_selected_items() {
-    if (selected_items.isEmpty() || !project_ || !diagram_id_)
+    if (selected_items_.isEmpty() || !project_ || !diagram_id_)
         return;
     if (!ask(window_.dialog_parent(),
              QStringLiteral("選択されている %1 件の列車・一時入庫を運用表から除外しますか？")
-                 .arg(selected_items.size())))
+                 .arg(selected_items_.size())))
         return;
     QList<TimelinePiece> pieces;
-    for (TimelineRectItem* item : selected_items)
+    for (TimelineRectItem* item : selected_items_)
         pieces.append(item->piece());
     _finish_edit(remove_pieces(*project_, *diagram_id_, pieces), true);
 }

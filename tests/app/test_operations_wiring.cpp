@@ -65,14 +65,14 @@ TEST_F(WindowTest, OperationsPageOpensTheEditorAndShowsItsWork) {
     bool seen = false;
     when_editor_opens(
         [&](VehicleOperationEditorDialog& dialog) {
-            EXPECT_EQ(dialog.diagram_id, WEEKDAY);
+            EXPECT_EQ(dialog.diagram_id(), WEEKDAY);
             EXPECT_EQ(dialog.parentWidget(), window.get());
-            dialog.btn_add_group->click();
-            dialog.group_name_edit->setText(QStringLiteral("<普通>"));
-            dialog.btn_add_operation->click();
-            dialog.btn_add_operation->click();
-            dialog.op_number_edit->setText(QStringLiteral("12A"));
-            dialog.start_location_edit->setText(QStringLiteral("大宮"));
+            dialog.btn_add_group()->click();
+            dialog.group_name_edit()->setText(QStringLiteral("<普通>"));
+            dialog.btn_add_operation()->click();
+            dialog.btn_add_operation()->click();
+            dialog.op_number_edit()->setText(QStringLiteral("12A"));
+            dialog.start_location_edit()->setText(QStringLiteral("大宮"));
         },
         &seen);
     page->btn_edit_operations()->click();
@@ -94,7 +94,7 @@ TEST_F(WindowTest, OperationsPageOpensTheEditorAndShowsItsWork) {
     when_editor_opens(
         [&](VehicleOperationEditorDialog& dialog) {
             EXPECT_EQ(dialog._get_current_op().first, second);
-            EXPECT_EQ(dialog.op_number_edit->text(), "12A");
+            EXPECT_EQ(dialog.op_number_edit()->text(), "12A");
         },
         &seen);
     QTest::mousePress(page->op_list_widget()->tile(1)->number_label(), Qt::LeftButton);
@@ -118,9 +118,9 @@ TEST_F(WindowTest, TheGridPopupLinkOpensTheEditorOfItsDiagram) {
     bool seen = false;
     when_editor_opens(
         [](VehicleOperationEditorDialog& dialog) {
-            EXPECT_EQ(dialog.diagram_id, WEEKDAY);
-            EXPECT_EQ(dialog.right_stack->currentIndex(), 1);
-            dialog.btn_add_group->click();
+            EXPECT_EQ(dialog.diagram_id(), WEEKDAY);
+            EXPECT_EQ(dialog.right_stack()->currentIndex(), 1);
+            dialog.btn_add_group()->click();
         },
         &seen);
     link->click();

@@ -72,10 +72,10 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     scene->handle_item_mouse_press(bar, &press);
     QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
     move.setScenePos(bar->rect().center() + QPointF(0, 72));
-    scene->drag_controller.handle_mouse_move(&move);
+    scene->drag_controller().handle_mouse_move(&move);
     QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
     release.setButton(Qt::LeftButton);
-    scene->drag_controller.handle_mouse_release(&release);
+    scene->drag_controller().handle_mouse_release(&release);
     QApplication::processEvents();
     ASSERT_EQ(row_of<TrainTimelineItem>(scene, "o1").size(), 1);
     ASSERT_EQ(row_of<TrainTimelineItem>(scene, "o2").size(), 1);

@@ -20,10 +20,7 @@ class FakeProjectWindow : public QWidget, public ProjectWindow {
 public:
     int modified_calls = 0;
 
-    void set_modified(bool modified) override {
-        if (modified)
-            ++modified_calls;
-    }
+    void mark_modified() override { ++modified_calls; }
     void refresh_timetable_grid() override {}
     QWidget* dialog_parent() override { return this; }
 };

@@ -102,24 +102,24 @@ protected:
 } // namespace
 
 TEST_F(RouteEditorTest, OpensOnTheInitialRouteOrTheFirst) {
-    RouteEditorDialog on_second(&window_, project_, QStringLiteral("R2"));
+    RouteEditorDialog on_second(&window_, window_, project_, QStringLiteral("R2"));
     EXPECT_EQ(on_second.windowTitle(), "運行系統情報");
     EXPECT_EQ(on_second.id_edit()->text(), "R2");
     EXPECT_EQ(on_second.direction_note()->text(),
               "表示する駅がありません\n路線の区間を追加してください");
-    RouteEditorDialog unknown(&window_, project_, QStringLiteral("nope"));
+    RouteEditorDialog unknown(&window_, window_, project_, QStringLiteral("nope"));
     EXPECT_EQ(unknown.id_edit()->text(), "R1");
     EXPECT_EQ(unknown.name_edit()->text(), "本線");
     EXPECT_EQ(unknown.pages()->currentIndex(), 1);
 
     TramolaProject empty;
-    RouteEditorDialog none(nullptr, empty);
+    RouteEditorDialog none(nullptr, no_project_window(), empty);
     EXPECT_EQ(none.pages()->currentIndex(), 0);
     EXPECT_EQ(window_.modified_calls, 0);
 }
 
 TEST_F(RouteEditorTest, SegmentRowsAndPreviewOfAJunctionAndABranch) {
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     ASSERT_EQ(dialog.segment_list()->count(), 2);
     EXPECT_TRUE(row_labels(dialog, 0).contains("A駅 - C駅"));
     EXPECT_TRUE(row_labels(dialog, 1).contains("C駅 - E駅"));
@@ -135,7 +135,7 @@ TEST_F(RouteEditorTest, SegmentRowsAndPreviewOfAJunctionAndABranch) {
     r1.line_segments[0].end_station = QStringLiteral("E");
     r1.line_segments[1].line_id = QStringLiteral("M");
     r1.line_segments[1].end_station = QStringLiteral("F");
-    RouteEditorDialog branched(&window_, project_);
+    RouteEditorDialog branched(&window_, window_, project_);
     EXPECT_TRUE(row_labels(branched, 0).contains("【!】分岐駅を途中に含む"));
     QLabel* warning = nullptr;
     for (QLabel* l : row_widget(branched, 0)->findChildren<QLabel*>())
@@ -162,7 +162,7 @@ static void collect_accessible(QAccessibleInterface* root, QList<QAccessibleInte
 // Each segment row is a named list item holding its labels and buttons, reached from the
 // editor's window down, and its buttons press as a click does.
 TEST_F(RouteEditorTest, SegmentRowsAreReachableByAssistiveTechnology) {
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     dialog.show();
     QList<QAccessibleInterface*> reachable;
     collect_accessible(QAccessible::queryAccessibleInterface(&dialog), reachable);
@@ -206,7 +206,7 @@ TEST_F(RouteEditorTest, SegmentRowsAreReachableByAssistiveTechnology) {
     // A row with the branch warning names the warning and describes the stations.
     Route& r1 = project_.routes["R1"];
     r1.line_segments = {line_segment("ae", "L", "A", "E"), line_segment("cf", "M", "C", "F")};
-    RouteEditorDialog branched(&window_, project_);
+    RouteEditorDialog branched(&window_, window_, project_);
     QAccessibleInterface* warned =
         QAccessible::queryAccessibleInterface(branched.segment_list())->child(0);
     EXPECT_EQ(warned->text(QAccessible::Name), "線L 【!】分岐駅を途中に含む");
@@ -214,7 +214,7 @@ TEST_F(RouteEditorTest, SegmentRowsAreReachableByAssistiveTechnology) {
 }
 
 TEST_F(RouteEditorTest, RenameAndReorderRoutes) {
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     dialog.name_edit()->setText(QStringLiteral(" 新本線 "));
     EXPECT_EQ(project_.routes["R1"].route_name, " 新本線 ");
     EXPECT_EQ(dialog.route_list()->item(0)->text(), " 新本線 ");
@@ -251,7 +251,7 @@ TEST_F(RouteEditorTest, AddRouteDialogChecksTheIdentifier) {
 
 TEST_F(RouteEditorTest, AddedRouteIsSelectedByIdentifierAndDeleteAsks) {
     project_.diagrams_order = {QStringLiteral("weekday")};
-    RouteEditorDialog dialog(&window_, project_, QStringLiteral("R2"));
+    RouteEditorDialog dialog(&window_, window_, project_, QStringLiteral("R2"));
     when_modal<AddRouteDialog>([](AddRouteDialog* add) {
         add->id_edit()->setText(QStringLiteral(" R3 "));
         add->name_edit()->setText(QStringLiteral("本線")); // the same name as R1
@@ -281,7 +281,7 @@ TEST_F(RouteEditorTest, SplitFromTheRowRewritesTheTrains) {
     t.stops = {stop("ac", "A", nullptr, "10:00:00"), stop("ac", "B", "10:05:00", "10:06:00"),
                stop("ac", "C", "10:10:00", nullptr), stop("ce", "C", nullptr, "10:11:00")};
     r1.outbound_trains[QStringLiteral("t")] = t;
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     when_modal<SplitSegmentDialog>([](SplitSegmentDialog* split) {
         EXPECT_EQ(split->station_combo()->count(), 1);
         EXPECT_EQ(split->get_selected_station_id(), "B");
@@ -316,7 +316,7 @@ TEST_F(RouteEditorTest, UnchangedEditKeepsTheNeighboursDepartureAndDeleteRemoves
     MasterTrain t;
     t.stops = {stop("ce", "C", nullptr, "10:00:00"), stop("ce", "E", "10:10:00", nullptr)};
     r1.outbound_trains[QStringLiteral("t")] = t;
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     when_modal<SelectSegmentDialog>([](SelectSegmentDialog* select) {
         EXPECT_EQ(select->ok_button()->text(), "決定");
         select->ok_button()->click();
@@ -336,7 +336,7 @@ TEST_F(RouteEditorTest, UnchangedEditKeepsTheNeighboursDepartureAndDeleteRemoves
 TEST_F(RouteEditorTest, DraggingSegmentsPermutesWholeRecords) {
     Route& r1 = project_.routes["R1"];
     r1.line_segments[1].extra = Json::object({{"future", 1}});
-    RouteEditorDialog dialog(&window_, project_);
+    RouteEditorDialog dialog(&window_, window_, project_);
     dialog.segment_list()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
     QApplication::processEvents();
     EXPECT_EQ(segment_ids(r1), QStringList({"ce", "ac"}));
@@ -349,13 +349,13 @@ TEST_F(RouteEditorTest, DraggingSegmentsPermutesWholeRecords) {
 TEST_F(RouteEditorTest, AddingASegmentNeedsALineWithTwoStations) {
     TramolaProject bare = project_;
     bare.lines_order = {QStringLiteral("K")};
-    RouteEditorDialog refused(nullptr, bare);
+    RouteEditorDialog refused(nullptr, no_project_window(), bare);
     refused._on_add_segment();
     ASSERT_EQ(prompts_.calls.size(), 1);
     EXPECT_EQ(prompts_.calls[0].title, "情報");
     EXPECT_EQ(prompts_.calls[0].text, "追加可能な路線がありません");
 
-    RouteEditorDialog dialog(&window_, project_, QStringLiteral("R2"));
+    RouteEditorDialog dialog(&window_, window_, project_, QStringLiteral("R2"));
     when_modal<SelectSegmentDialog>([](SelectSegmentDialog* select) {
         EXPECT_EQ(select->ok_button()->text(), "追加");
         select->line_combo()->setCurrentIndex(2); // 短絡線

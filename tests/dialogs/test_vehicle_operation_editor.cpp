@@ -118,46 +118,46 @@ TEST_F(EditorTest, ADiagramWithoutGroupsStartsOnThePlaceholder) {
     diagram().operation_groups.clear();
     diagram().operation_groups_order.clear();
     diagram().diagram_name.clear();
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("車両運用情報"));
-    EXPECT_EQ(dialog.right_stack->currentIndex(), 1);
-    QTest::mouseClick(dialog.btn_add_operation, Qt::LeftButton);
+    EXPECT_EQ(dialog.right_stack()->currentIndex(), 1);
+    QTest::mouseClick(dialog.btn_add_operation(), Qt::LeftButton);
     EXPECT_TRUE(diagram().operations.size() == 4 && window.modified_calls == 0);
 
-    QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton);
-    EXPECT_EQ(dialog.right_stack->currentIndex(), 0);
+    QTest::mouseClick(dialog.btn_add_group(), Qt::LeftButton);
+    EXPECT_EQ(dialog.right_stack()->currentIndex(), 0);
     ASSERT_EQ(diagram().operation_groups_order.size(), 1);
     const QString id = diagram().operation_groups_order.first();
-    EXPECT_EQ(dialog.group_list->currentItem()->data(Qt::UserRole).toString(), id);
-    EXPECT_EQ(dialog.group_name_edit->text(), QStringLiteral("新しい運用グループ"));
-    EXPECT_FALSE(dialog.detail_panel->isEnabled());
+    EXPECT_EQ(dialog.group_list()->currentItem()->data(Qt::UserRole).toString(), id);
+    EXPECT_EQ(dialog.group_name_edit()->text(), QStringLiteral("新しい運用グループ"));
+    EXPECT_FALSE(dialog.detail_panel()->isEnabled());
     EXPECT_EQ(window.modified_calls, 1);
 
-    QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton);
-    EXPECT_EQ(dialog.group_list->currentRow(), 1);
+    QTest::mouseClick(dialog.btn_add_group(), Qt::LeftButton);
+    EXPECT_EQ(dialog.group_list()->currentRow(), 1);
     EXPECT_EQ(diagram().operation_groups_order.size(), 2);
 }
 
 TEST_F(EditorTest, AddingAnOperationShowsItsEmptyDetails) {
-    VehicleOperationEditorDialog dialog(&window, project, D, QStringLiteral("g2"));
+    VehicleOperationEditorDialog dialog(&window, window, project, D, QStringLiteral("g2"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("平日の車両運用情報"));
-    EXPECT_EQ(list_texts(dialog.op_list), QStringList{"B1"});
-    QTest::mouseClick(dialog.btn_add_operation, Qt::LeftButton);
-    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"B1", QStringLiteral("新しい運用")}));
-    EXPECT_EQ(dialog.op_list->currentRow(), 1);
+    EXPECT_EQ(list_texts(dialog.op_list()), QStringList{"B1"});
+    QTest::mouseClick(dialog.btn_add_operation(), Qt::LeftButton);
+    EXPECT_EQ(list_texts(dialog.op_list()), (QStringList{"B1", QStringLiteral("新しい運用")}));
+    EXPECT_EQ(dialog.op_list()->currentRow(), 1);
     const QStringList& ops = diagram().operation_groups.at("g2").operations;
     ASSERT_EQ(ops.size(), 2);
     EXPECT_EQ(dialog._get_current_op().first, ops.last());
-    EXPECT_TRUE(dialog.detail_panel->isEnabled());
-    EXPECT_EQ(dialog.op_number_edit->text(), QStringLiteral("新しい運用"));
+    EXPECT_TRUE(dialog.detail_panel()->isEnabled());
+    EXPECT_EQ(dialog.op_number_edit()->text(), QStringLiteral("新しい運用"));
     for (const QSpinBox* box :
-         {dialog.car_count_spin, dialog.min_car_count_spin, dialog.max_car_count_spin})
+         {dialog.car_count_spin(), dialog.min_car_count_spin(), dialog.max_car_count_spin()})
         EXPECT_EQ(box->value(), 0);
-    EXPECT_EQ(dialog.op_color_picker->get_color(), QStringLiteral("#ffffff"));
-    for (const QSpinBox* box : {static_cast<QSpinBox*>(dialog.start_hour_spin),
-                                static_cast<QSpinBox*>(dialog.start_min_spin),
-                                static_cast<QSpinBox*>(dialog.end_hour_spin),
-                                static_cast<QSpinBox*>(dialog.end_min_spin)})
+    EXPECT_EQ(dialog.op_color_picker()->get_color(), QStringLiteral("#ffffff"));
+    for (const QSpinBox* box : {static_cast<QSpinBox*>(dialog.start_hour_spin()),
+                                static_cast<QSpinBox*>(dialog.start_min_spin()),
+                                static_cast<QSpinBox*>(dialog.end_hour_spin()),
+                                static_cast<QSpinBox*>(dialog.end_min_spin())})
         EXPECT_TRUE(box->text().startsWith(QStringLiteral("--"))) << box->text().toStdString();
     EXPECT_EQ(window.modified_calls, 1);
 }
@@ -166,41 +166,42 @@ TEST_F(EditorTest, InitialOperationPicksItsGroup) {
     // Listed in both groups: the first group in map order wins.
     diagram().operation_groups.find("g2").value().operations << "a2";
     diagram().operation_groups_order = {"g2", "g1"};
-    VehicleOperationEditorDialog dialog(&window, project, D, std::nullopt, QStringLiteral("a2"));
-    EXPECT_EQ(dialog.group_list->currentItem()->text(), QStringLiteral("普通"));
-    EXPECT_EQ(dialog.op_list->currentItem()->text(), "A2");
-    EXPECT_EQ(dialog.op_number_edit->text(), "A2");
-    EXPECT_EQ(dialog.group_list->item(0)->background().color(), QColor("#ffcc00"));
+    VehicleOperationEditorDialog dialog(&window, window, project, D, std::nullopt,
+                                        QStringLiteral("a2"));
+    EXPECT_EQ(dialog.group_list()->currentItem()->text(), QStringLiteral("普通"));
+    EXPECT_EQ(dialog.op_list()->currentItem()->text(), "A2");
+    EXPECT_EQ(dialog.op_number_edit()->text(), "A2");
+    EXPECT_EQ(dialog.group_list()->item(0)->background().color(), QColor("#ffcc00"));
     EXPECT_EQ(window.modified_calls, 0); // showing writes nothing
 }
 
 TEST_F(EditorTest, CarCountsFollowUntilTheUserSetsThem) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     VehicleOperation& a1 = record("a1");
     const auto counts = [&] {
-        return std::tuple{a1.min_car_count, a1.max_car_count, dialog.min_car_count_spin->value(),
-                          dialog.max_car_count_spin->value()};
+        return std::tuple{a1.min_car_count, a1.max_car_count, dialog.min_car_count_spin()->value(),
+                          dialog.max_car_count_spin()->value()};
     };
-    dialog.car_count_spin->setValue(6);
+    dialog.car_count_spin()->setValue(6);
     EXPECT_EQ(counts(), std::tuple(6, 6, 6, 6));
-    dialog.car_count_spin->setValue(8);
+    dialog.car_count_spin()->setValue(8);
     EXPECT_EQ(counts(), std::tuple(8, 8, 8, 8));
-    dialog.min_car_count_spin->setValue(4);
-    dialog.car_count_spin->setValue(10);
+    dialog.min_car_count_spin()->setValue(4);
+    dialog.car_count_spin()->setValue(10);
     EXPECT_EQ(counts(), std::tuple(4, 10, 4, 10));
     EXPECT_EQ(a1.car_count, 10);
     // Selecting another operation and coming back ends all following.
-    dialog.op_list->setCurrentRow(1);
-    dialog.op_list->setCurrentRow(0);
-    dialog.car_count_spin->setValue(12);
+    dialog.op_list()->setCurrentRow(1);
+    dialog.op_list()->setCurrentRow(0);
+    dialog.car_count_spin()->setValue(12);
     EXPECT_EQ(counts(), std::tuple(4, 10, 4, 10));
 }
 
 TEST_F(EditorTest, DepotTimeBoxesRollOverAndClear) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     VehicleOperation& a1 = record("a1");
-    QSpinBox* hour = dialog.start_hour_spin;
-    QSpinBox* minute = dialog.start_min_spin;
+    QSpinBox* hour = dialog.start_hour_spin();
+    QSpinBox* minute = dialog.start_min_spin();
 
     minute->stepUp(); // -- to 00: the hour becomes 0
     EXPECT_EQ(hour->text(), QStringLiteral("0時"));
@@ -229,38 +230,38 @@ TEST_F(EditorTest, DepotTimeBoxesRollOverAndClear) {
     EXPECT_FALSE(a1.start_time);
 
     // The end boxes behave alike, also when typed into.
-    dialog.end_hour_spin->setValue(23);
+    dialog.end_hour_spin()->setValue(23);
     EXPECT_EQ(a1.end_time, QStringLiteral("23:00:00"));
-    QTest::keyClick(dialog.end_min_spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(dialog.end_min_spin, "45");
-    QTest::keyClick(dialog.end_min_spin, Qt::Key_Return);
+    QTest::keyClick(dialog.end_min_spin(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.end_min_spin(), "45");
+    QTest::keyClick(dialog.end_min_spin(), Qt::Key_Return);
     EXPECT_EQ(a1.end_time, QStringLiteral("23:45:00"));
     EXPECT_FALSE(a1.start_time);
 }
 
 TEST_F(EditorTest, TypedMinusOneStepsBackLikeTheDownArrow) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     VehicleOperation& a1 = record("a1");
     const auto type = [](QSpinBox* box, const char* text) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::fromUtf8(text));
         QTest::keyClick(box, Qt::Key_Return);
     };
-    type(dialog.start_hour_spin, "9");
-    type(dialog.start_min_spin, "-1");
-    EXPECT_EQ(dialog.start_hour_spin->text(), QStringLiteral("8時"));
-    EXPECT_EQ(dialog.start_min_spin->text(), QStringLiteral("59分"));
+    type(dialog.start_hour_spin(), "9");
+    type(dialog.start_min_spin(), "-1");
+    EXPECT_EQ(dialog.start_hour_spin()->text(), QStringLiteral("8時"));
+    EXPECT_EQ(dialog.start_min_spin()->text(), QStringLiteral("59分"));
     EXPECT_EQ(a1.start_time, QStringLiteral("08:59:00"));
-    type(dialog.start_hour_spin, "0");
-    type(dialog.start_min_spin, "-1"); // before midnight: the time is cleared
-    EXPECT_EQ(dialog.start_min_spin->text(), QStringLiteral("--分"));
+    type(dialog.start_hour_spin(), "0");
+    type(dialog.start_min_spin(), "-1"); // before midnight: the time is cleared
+    EXPECT_EQ(dialog.start_min_spin()->text(), QStringLiteral("--分"));
     EXPECT_FALSE(a1.start_time);
 
     // Out of the box's range, or not a whole number: refused as typed.
-    type(dialog.end_hour_spin, "7");
-    type(dialog.end_min_spin, "30");
+    type(dialog.end_hour_spin(), "7");
+    type(dialog.end_min_spin(), "30");
     for (const char* text : {"-2", "-9", "x"}) {
-        type(dialog.end_min_spin, text);
+        type(dialog.end_min_spin(), text);
         EXPECT_EQ(a1.end_time, QStringLiteral("07:30:00")) << text;
     }
 }
@@ -283,62 +284,62 @@ TEST(DepotTimeBoxTexts, ShownAndRead) {
 }
 
 TEST_F(EditorTest, TextFieldsAreStoredAsTyped) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     VehicleOperation& a1 = record("a1");
     a1.start_track = QStringLiteral("3");
-    dialog.op_list->setCurrentRow(1);
-    dialog.op_list->setCurrentRow(0); // shows the track
-    dialog.op_number_edit->setText(QStringLiteral(" 1A "));
-    dialog.start_location_edit->setText(QStringLiteral(" 大宮 "));
-    dialog.start_track_edit->clear();
-    dialog.end_track_edit->setText(QStringLiteral("留置 2"));
-    dialog.op_note_edit->setPlainText(QStringLiteral("一行目\n二行目"));
+    dialog.op_list()->setCurrentRow(1);
+    dialog.op_list()->setCurrentRow(0); // shows the track
+    dialog.op_number_edit()->setText(QStringLiteral(" 1A "));
+    dialog.start_location_edit()->setText(QStringLiteral(" 大宮 "));
+    dialog.start_track_edit()->clear();
+    dialog.end_track_edit()->setText(QStringLiteral("留置 2"));
+    dialog.op_note_edit()->setPlainText(QStringLiteral("一行目\n二行目"));
     EXPECT_EQ(a1.operation_number, QStringLiteral(" 1A "));
-    EXPECT_EQ(dialog.op_list->item(0)->text(), QStringLiteral(" 1A "));
+    EXPECT_EQ(dialog.op_list()->item(0)->text(), QStringLiteral(" 1A "));
     EXPECT_EQ(a1.start_location, QStringLiteral(" 大宮 "));
     EXPECT_FALSE(a1.start_track);
     EXPECT_EQ(a1.end_track, QStringLiteral("留置 2"));
     EXPECT_EQ(a1.note, QStringLiteral("一行目\n二行目"));
 
-    dialog.tabs->setCurrentIndex(1);
-    dialog.group_name_edit->setText(QStringLiteral("各停"));
+    dialog.tabs()->setCurrentIndex(1);
+    dialog.group_name_edit()->setText(QStringLiteral("各停"));
     EXPECT_EQ(diagram().operation_groups.at("g1").operation_group_name, QStringLiteral("各停"));
-    EXPECT_EQ(dialog.group_list->item(0)->text(), QStringLiteral("各停"));
+    EXPECT_EQ(dialog.group_list()->item(0)->text(), QStringLiteral("各停"));
     EXPECT_EQ(window.modified_calls, 6);
 }
 
 TEST_F(EditorTest, DepotDataFromTheFirstAndLastTrains) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     VehicleOperation& a1 = record("a1");
     a1.start_track = QStringLiteral("5");
-    QTest::mouseClick(dialog.btn_use_first_train, Qt::LeftButton);
+    QTest::mouseClick(dialog.btn_use_first_train(), Qt::LeftButton);
     EXPECT_EQ(a1.start_time, QStringLiteral("06:12:00")); // seconds dropped
     EXPECT_EQ(a1.start_location, QStringLiteral("大宮"));
     EXPECT_EQ(a1.start_track, QStringLiteral("5")); // left alone
-    EXPECT_EQ(dialog.start_hour_spin->value(), 6);
-    EXPECT_EQ(dialog.start_location_edit->text(), QStringLiteral("大宮"));
-    QTest::mouseClick(dialog.btn_use_last_train, Qt::LeftButton);
+    EXPECT_EQ(dialog.start_hour_spin()->value(), 6);
+    EXPECT_EQ(dialog.start_location_edit()->text(), QStringLiteral("大宮"));
+    QTest::mouseClick(dialog.btn_use_last_train(), Qt::LeftButton);
     EXPECT_EQ(a1.end_time, QStringLiteral("18:25:00"));
     EXPECT_EQ(a1.end_location, QStringLiteral("赤羽"));
-    EXPECT_EQ(dialog.end_min_spin->value(), 25);
+    EXPECT_EQ(dialog.end_min_spin()->value(), 25);
 
     // An operation without trains: nothing changes.
-    dialog.op_list->setCurrentRow(1);
+    dialog.op_list()->setCurrentRow(1);
     const int marks = window.modified_calls;
-    QTest::mouseClick(dialog.btn_use_first_train, Qt::LeftButton);
-    QTest::mouseClick(dialog.btn_use_last_train, Qt::LeftButton);
+    QTest::mouseClick(dialog.btn_use_first_train(), Qt::LeftButton);
+    QTest::mouseClick(dialog.btn_use_last_train(), Qt::LeftButton);
     EXPECT_FALSE(record("a2").start_time);
     EXPECT_TRUE(record("a2").end_location.isEmpty());
     EXPECT_EQ(window.modified_calls, marks);
 }
 
 TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     dialog.show();
     QApplication::processEvents();
-    OperationGroupListWidget* groups = dialog.group_list;
-    dialog.op_list->setCurrentRow(1);
-    std::unique_ptr<QMimeData> a2(drag_data_of_row(dialog.op_list, 1));
+    OperationGroupListWidget* groups = dialog.group_list();
+    dialog.op_list()->setCurrentRow(1);
+    std::unique_ptr<QMimeData> a2(drag_data_of_row(dialog.op_list(), 1));
     ASSERT_TRUE(a2->hasFormat(OPERATION_ID_MIME));
     // The identifier as a data-stream string: byte count, then UTF-16 big-endian.
     EXPECT_EQ(a2->data(OPERATION_ID_MIME), QByteArray("\0\0\0\4\0a\0"
@@ -356,7 +357,7 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(drop_at(groups, a2.get(), c.pos), Qt::CopyAction);
         EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a1", "a2", "a3"}));
-        EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A2", "A3"}));
+        EXPECT_EQ(list_texts(dialog.op_list()), (QStringList{"A1", "A2", "A3"}));
         EXPECT_EQ(list_texts(groups),
                   (QStringList{QStringLiteral("普通"), QStringLiteral("快速")}));
         EXPECT_EQ(window.modified_calls, 0);
@@ -366,33 +367,34 @@ TEST_F(EditorTest, DroppingAnOperationOntoAGroup) {
     EXPECT_EQ(drop_at(groups, a2.get(), on_g2), Qt::CopyAction);
     EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a1", "a3"}));
     EXPECT_EQ(diagram().operation_groups.at("g2").operations, (QStringList{"b1", "a2"}));
-    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A3"}));
-    EXPECT_EQ(dialog.op_list->currentRow(), 0);
-    EXPECT_EQ(dialog.op_number_edit->text(), "A1");
+    EXPECT_EQ(list_texts(dialog.op_list()), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(dialog.op_list()->currentRow(), 0);
+    EXPECT_EQ(dialog.op_number_edit()->text(), "A1");
     EXPECT_EQ(groups->count(), 2);
     EXPECT_EQ(window.modified_calls, 1);
 
     // The operation list takes no rows dragged from elsewhere.
     std::unique_ptr<QMimeData> group_row(groups->model()->mimeData({groups->model()->index(1, 0)}));
-    drop_at(dialog.op_list, group_row.get(), QPoint(5, 5));
-    EXPECT_EQ(list_texts(dialog.op_list), (QStringList{"A1", "A3"}));
+    drop_at(dialog.op_list(), group_row.get(), QPoint(5, 5));
+    EXPECT_EQ(list_texts(dialog.op_list()), (QStringList{"A1", "A3"}));
 }
 
 TEST_F(EditorTest, ReorderingRewritesTheLists) {
-    VehicleOperationEditorDialog dialog(&window, project, D);
+    VehicleOperationEditorDialog dialog(&window, window, project, D);
     // What a drag within a list does to its model.
-    dialog.op_list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0);
+    dialog.op_list()->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0);
     EXPECT_EQ(diagram().operation_groups.at("g1").operations, (QStringList{"a3", "a1", "a2"}));
-    dialog.group_list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
+    dialog.group_list()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
     EXPECT_EQ(diagram().operation_groups_order, (QStringList{"g2", "g1"}));
     EXPECT_EQ(window.modified_calls, 2);
 }
 
 TEST(EditorWithoutWindow, MarksNothingAndKeepsWorking) {
     TramolaProject project = sample_project();
-    VehicleOperationEditorDialog dialog(nullptr, project, QStringLiteral("missing"));
+    VehicleOperationEditorDialog dialog(nullptr, no_project_window(), project,
+                                        QStringLiteral("missing"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("車両運用情報"));
-    EXPECT_EQ(dialog.right_stack->currentIndex(), 1);
-    QTest::mouseClick(dialog.btn_add_group, Qt::LeftButton); // no diagram: nothing
-    EXPECT_EQ(dialog.group_list->count(), 0);
+    EXPECT_EQ(dialog.right_stack()->currentIndex(), 1);
+    QTest::mouseClick(dialog.btn_add_group(), Qt::LeftButton); // no diagram: nothing
+    EXPECT_EQ(dialog.group_list()->count(), 0);
 }

@@ -16,7 +16,7 @@ namespace tramola::testing {
 // The items of class T drawn for the operation's row, in drawing order.
 template <class T> QList<T*> row_of(TimelineScene* scene, const QString& op) {
     QList<T*> found;
-    for (QGraphicsItem* item : scene->row_items.value(op))
+    for (QGraphicsItem* item : scene->row_items().value(op))
         if (auto* t = dynamic_cast<T*>(item))
             found.append(t);
     return found;

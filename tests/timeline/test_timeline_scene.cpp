@@ -75,10 +75,10 @@ struct Fixture {
     void drag(double dy, QPointF from) {
         QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
         move.setScenePos(from + QPointF(0, dy));
-        scene->drag_controller.handle_mouse_move(&move);
+        scene->drag_controller().handle_mouse_move(&move);
         QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
         release.setButton(Qt::LeftButton);
-        scene->drag_controller.handle_mouse_release(&release);
+        scene->drag_controller().handle_mouse_release(&release);
     }
     // On screen at 6:00, so that real mouse events reach the items.
     void show() {
@@ -154,18 +154,18 @@ TEST(TimelineScene, SelectionStaysInOneOperation) {
     const auto b = row_of<TrainTimelineItem>(f.scene, "B");
     f.press(a[0]);
     f.press(b[1], Qt::ControlModifier);
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
     ASSERT_EQ(f.prompts.of_kind("information").size(), 1);
     EXPECT_EQ(f.prompts.calls[0].text, "複数の車両運用に跨って選択することはできません");
 
     f.press(a[0]);
     f.press(a[1], Qt::ShiftModifier);
-    EXPECT_EQ(f.scene->selected_items.size(), 2);
+    EXPECT_EQ(f.scene->selected_items().size(), 2);
     f.press(a[1]); // pressing a selected bar keeps the selection for a drag
-    EXPECT_EQ(f.scene->selected_items.size(), 2);
+    EXPECT_EQ(f.scene->selected_items().size(), 2);
 
     f.scene->handle_rubber_band_selection({a[0], b[0]});
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
 }
 
 TEST(TimelineScene, DragSwapsInOneStepAndUndoRedrawsOnlyTouchedRows) {
@@ -215,7 +215,7 @@ TEST(TimelineScene, DragThatChangesNothingLeavesTheProjectUnmodified) {
     EXPECT_TRUE(f.prompts.of_kind("question").isEmpty());
     EXPECT_EQ(f.history.undo_stack().size(), 0u);
     EXPECT_EQ(window.modified_calls, 0);
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
 
     f.press(f.bar("A", "102"));
     f.drag(70, f.bar("A", "102")->rect().center());
@@ -236,10 +236,10 @@ TEST(TimelineScene, StablingUndoRedrawsOnlyItsRow) {
     }());
     f.history.push_events(events);
     f.scene->refresh();
-    const auto row_a = f.scene->row_items.value("A");
+    const auto row_a = f.scene->row_items().value("A");
     ASSERT_EQ(row_of<TemporaryStablingItem>(f.scene, "B").size(), 1);
     ASSERT_TRUE(f.history.undo(f.project));
-    EXPECT_EQ(f.scene->row_items.value("A"), row_a); // untouched row kept its items
+    EXPECT_EQ(f.scene->row_items().value("A"), row_a); // untouched row kept its items
     EXPECT_TRUE(row_of<TemporaryStablingItem>(f.scene, "B").isEmpty());
     QCoreApplication::processEvents();
 }
@@ -251,13 +251,13 @@ TEST(TimelineScene, DeleteKeyExcludesAfterTheQuestion) {
     f.prompts.question_answers = {QMessageBox::No};
     QTest::keyClick(&f.view, Qt::Key_Delete);
     EXPECT_EQ(f.ops_of("101"), (QStringList{"A", "B"}));
-    EXPECT_EQ(f.scene->selected_items.size(), 1);
+    EXPECT_EQ(f.scene->selected_items().size(), 1);
     f.prompts.question_answers = {QMessageBox::Yes};
     QTest::keyClick(&f.view, Qt::Key_Delete);
     EXPECT_EQ(f.prompts.calls.last().text,
               "選択されている 1 件の列車・一時入庫を運用表から除外しますか？");
     EXPECT_EQ(f.ops_of("101"), QStringList{"B"});
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
     QCoreApplication::processEvents();
 }
 
@@ -269,23 +269,23 @@ TEST(TimelineView, ClicksSelectAndPressesBesideBarsClear) {
     QWidget* port = f.view.viewport();
     // On the number text, as anywhere on the bar.
     QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t101->rect().topLeft() + QPointF(6, 12)));
-    EXPECT_EQ(f.scene->selected_items, QList<TimelineRectItem*>{t101});
+    EXPECT_EQ(f.scene->selected_items(), QList<TimelineRectItem*>{t101});
     QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, f.at(t102->rect().center()));
-    EXPECT_EQ(f.scene->selected_items, (QList<TimelineRectItem*>{t101, t102}));
+    EXPECT_EQ(f.scene->selected_items(), (QList<TimelineRectItem*>{t101, t102}));
     // Ctrl on a bar of B: refused, nothing stays selected.
     QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier,
                       f.at(f.bar("B", "201")->rect().center()));
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
     EXPECT_EQ(f.prompts.texts({"information"}),
               QStringList{"情報|複数の車両運用に跨って選択することはできません"});
     EXPECT_FALSE(t101->is_timeline_selected());
 
     // The station initial under a bar is not the bar: a press there empties the selection.
     QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t102->rect().center()));
-    EXPECT_EQ(f.scene->selected_items, QList<TimelineRectItem*>{t102});
+    EXPECT_EQ(f.scene->selected_items(), QList<TimelineRectItem*>{t102});
     ASSERT_TRUE(t102->station_label);
     QTest::mouseClick(port, Qt::LeftButton, {}, f.at(t102->station_label->rect().center()));
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
     EXPECT_FALSE(t102->is_timeline_selected());
 }
 
@@ -343,7 +343,7 @@ TEST(TimelineView, ContextMenusRunTheirEntries) {
     EXPECT_EQ(
         f.context_menu(gaps[1]->rect().center(), 2),
         (QStringList{"ここへ列車を登録", "ここへ時刻表にない回送を追加", "ここへ一時入庫を追加"}));
-    EXPECT_TRUE(f.scene->selected_items.isEmpty());
+    EXPECT_TRUE(f.scene->selected_items().isEmpty());
     const auto& stablings =
         f.project.diagrams.find(DIA)->second.operations.find("A")->second.temporary_stabling_events;
     ASSERT_EQ(stablings.size(), 1);

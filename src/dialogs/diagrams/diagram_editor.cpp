@@ -74,7 +74,7 @@ DiagramEditorDialog::DiagramEditorDialog(QWidget* parent, ProjectWindow& window,
         if (index == 1)
             _refresh_calendar_tab();
     });
-    connect(calendar_tab_, &CalendarTab::modified, this, [this] { window_.set_modified(true); });
+    connect(calendar_tab_, &CalendarTab::modified, this, [this] { window_.mark_modified(); });
 
     _populate_diagram_list();
     calendar_tab_->populate_exception_combo();
@@ -245,7 +245,7 @@ void DiagramEditorDialog::_on_name_changed(const QString& text) {
         return;
     diagram->diagram_name = text;
     item->setText(list_text(*diagram));
-    window_.set_modified(true);
+    window_.mark_modified();
     _refresh_calendar_tab();
 }
 
@@ -254,7 +254,7 @@ void DiagramEditorDialog::_on_initial_changed(const QString& text) {
     if (!diagram)
         return;
     diagram->diagram_initial = text;
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void DiagramEditorDialog::_on_color_changed(const QString& color) {
@@ -264,7 +264,7 @@ void DiagramEditorDialog::_on_color_changed(const QString& color) {
         return;
     diagram->background_color = color;
     item->setBackground(item_color(color));
-    window_.set_modified(true);
+    window_.mark_modified();
     calendar_tab_->repaint_calendar();
 }
 
@@ -273,7 +273,7 @@ void DiagramEditorDialog::_on_diagrams_reordered() {
     for (int i = 0; i < diagram_list_->count(); ++i)
         order.append(diagram_list_->item(i)->data(Qt::UserRole).toString());
     project_.diagrams_order = order;
-    window_.set_modified(true);
+    window_.mark_modified();
     _refresh_calendar_tab();
 }
 
@@ -284,7 +284,7 @@ void DiagramEditorDialog::_on_add_diagram() {
     add_diagram(project_, dialog.diagram_id(), dialog.diagram_name(), dialog.diagram_initial());
     _populate_diagram_list();
     select_diagram(dialog.diagram_id());
-    window_.set_modified(true);
+    window_.mark_modified();
     _refresh_calendar_tab();
 }
 
@@ -299,7 +299,7 @@ void DiagramEditorDialog::_on_duplicate_diagram() {
                       dialog.diagram_initial());
     _populate_diagram_list();
     select_diagram(dialog.diagram_id());
-    window_.set_modified(true);
+    window_.mark_modified();
     _refresh_calendar_tab();
 }
 
@@ -316,7 +316,7 @@ void DiagramEditorDialog::_on_delete_diagram() {
         return;
     delete_diagram(project_, id);
     _populate_diagram_list();
-    window_.set_modified(true);
+    window_.mark_modified();
     _refresh_calendar_tab();
 }
 

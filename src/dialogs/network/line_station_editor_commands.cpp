@@ -32,7 +32,7 @@ void LineStationEditorDialog::_on_add_line() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     add_line(project_, dialog.line_id(), dialog.line_name());
-    window_.set_modified(true);
+    window_.mark_modified();
     _fill_line_list(dialog.line_id());
 }
 
@@ -58,7 +58,7 @@ void LineStationEditorDialog::_on_add_station() {
         return;
     }
     _fill_station_list(station_id);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_add_track() {
@@ -74,7 +74,7 @@ void LineStationEditorDialog::_on_add_track() {
         return;
     add_track(*station, dialog.track_id(), dialog.track_name(), dialog.track_short_name());
     _fill_station_form();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_edit_track() {
@@ -95,7 +95,7 @@ void LineStationEditorDialog::_on_edit_track() {
     target.track_short_name = dialog.track_short_name();
     _fill_station_form();
     _select_track(track_id);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_delete_track() {
@@ -111,7 +111,7 @@ void LineStationEditorDialog::_on_delete_track() {
         return;
     delete_track(project_, station_id, track_id);
     _fill_station_form();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_delete_station() {
@@ -142,7 +142,7 @@ void LineStationEditorDialog::_on_delete_station() {
         return;
     delete_station_from_line(project_, line_id, station_id);
     _fill_station_list(std::nullopt);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_delete_line() {
@@ -158,7 +158,7 @@ void LineStationEditorDialog::_on_delete_line() {
     delete_line(project_, line_id);
     current_line_id_.reset();
     _fill_line_list(std::nullopt);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_calc_running_time() {
@@ -184,7 +184,7 @@ void LineStationEditorDialog::_on_calc_running_time() {
                                           "区間が存在します"));
         return;
     }
-    window_.set_modified(true);
+    window_.mark_modified();
     _fill_station_form();
     prompts().information(this, QStringLiteral("情報"), done);
 }

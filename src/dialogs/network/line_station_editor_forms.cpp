@@ -313,7 +313,7 @@ void LineStationEditorDialog::_write_line_name() {
         return;
     line->line_name = present_text(line_name_edit_);
     _update_line_texts();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_line_color(const QString& color) {
@@ -322,7 +322,7 @@ void LineStationEditorDialog::_write_line_color(const QString& color) {
         return;
     line->line_color = color;
     _update_line_texts();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_line_symbol() {
@@ -332,7 +332,7 @@ void LineStationEditorDialog::_write_line_symbol() {
     const QString symbol = line_symbol_edit_->text();
     line->line_symbol = symbol.isEmpty() ? OptString() : OptString(symbol);
     _update_line_texts();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_direction() {
@@ -340,7 +340,7 @@ void LineStationEditorDialog::_write_direction() {
     if (filling_ || !line)
         return;
     line->inbound_direction_is_forward_direction = direction_check_->isChecked();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_station() {
@@ -355,7 +355,7 @@ void LineStationEditorDialog::_write_station() {
     station->show_arrival_time = arrival_check_->isChecked();
     station->show_track_name = track_name_check_->isChecked();
     _refresh_selected_station_item();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_cut_station_initial() {
@@ -374,7 +374,7 @@ void LineStationEditorDialog::_write_station_number() {
         return;
     entry->station_number = trimmed_or_null(station_number_edit_->text());
     _refresh_selected_station_item();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_running_time() {
@@ -383,7 +383,7 @@ void LineStationEditorDialog::_write_running_time() {
         return;
     const int value = running_time_spin_->value();
     entry->absolute_standard_running_time = value == -1 ? OptInt() : OptInt(value);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_write_main_track(bool inbound) {
@@ -394,7 +394,7 @@ void LineStationEditorDialog::_write_main_track(bool inbound) {
     const QVariant value = combo->currentData();
     const OptString track = value.isValid() ? OptString(value.toString()) : OptString();
     (inbound ? entry->inbound_main_track : entry->outbound_main_track) = track;
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -402,7 +402,7 @@ void LineStationEditorDialog::_write_main_track(bool inbound) {
 
 void LineStationEditorDialog::_on_lines_reordered() {
     project_.lines_order = item_ids(line_list_);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_stations_reordered() {
@@ -410,7 +410,7 @@ void LineStationEditorDialog::_on_stations_reordered() {
     if (!line)
         return;
     reorder_line_stations(*line, item_ids(station_list_));
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void LineStationEditorDialog::_on_tracks_reordered() {
@@ -419,7 +419,7 @@ void LineStationEditorDialog::_on_tracks_reordered() {
         return;
     station->tracks_order = item_ids(track_list_);
     _fill_station_form();
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 } // namespace tramola

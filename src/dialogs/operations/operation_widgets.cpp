@@ -145,7 +145,7 @@ void OperationListWidget::dropEvent(QDropEvent* event) {
 
 OperationGroupListWidget::OperationGroupListWidget(VehicleOperationEditorDialog* parent_dialog,
                                                    QWidget* parent)
-    : QListWidget(parent), dialog(parent_dialog) {
+    : QListWidget(parent), dialog_(parent_dialog) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -180,8 +180,8 @@ void OperationGroupListWidget::dropEvent(QDropEvent* event) {
     // A copy, so that the operation list keeps its rows; they follow the data below.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (target && !op_id.isEmpty() && dialog)
-        dialog->_move_operation_to_group(op_id, target->data(Qt::UserRole).toString());
+    if (target && !op_id.isEmpty() && dialog_)
+        dialog_->_move_operation_to_group(op_id, target->data(Qt::UserRole).toString());
 }
 
 } // namespace tramola

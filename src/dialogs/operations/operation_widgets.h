@@ -74,12 +74,13 @@ public:
     explicit OperationGroupListWidget(VehicleOperationEditorDialog* parent_dialog,
                                       QWidget* parent = nullptr);
 
-    VehicleOperationEditorDialog* dialog;
-
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    VehicleOperationEditorDialog* dialog_;
 };
 
 } // namespace tramola

@@ -84,12 +84,12 @@ std::pair<OptString, T*> selected_record(const QListWidget* list, Diagram* diagr
 
 } // namespace
 
-VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent,
-                                                           TramolaProject& project_,
-                                                           QString diagram_id_,
+VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent, ProjectWindow& window,
+                                                           TramolaProject& project,
+                                                           QString diagram_id,
                                                            const OptString& initial_group_id,
                                                            const OptString& initial_operation_id)
-    : QDialog(parent), project(project_), diagram_id(std::move(diagram_id_)) {
+    : QDialog(parent), window_(window), project_(project), diagram_id_(std::move(diagram_id)) {
     const Diagram* diagram = _diagram();
     setWindowTitle(diagram && !diagram->diagram_name.isEmpty()
                        ? diagram->diagram_name + QStringLiteral("の車両運用情報")
@@ -100,14 +100,14 @@ VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent,
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(_build_group_panel(), 1);
 
-    right_stack = new QStackedWidget(this);
-    tabs = new QTabWidget(right_stack);
-    tabs->addTab(_build_operation_tab(), QStringLiteral("運用情報"));
-    tabs->addTab(_build_group_tab(), QStringLiteral("運用グループ情報"));
-    right_stack->addWidget(tabs);
-    right_stack->addWidget(
-        make_placeholder_label(QStringLiteral("運用グループを追加してください"), right_stack));
-    top->addWidget(right_stack, 3);
+    right_stack_ = new QStackedWidget(this);
+    tabs_ = new QTabWidget(right_stack_);
+    tabs_->addTab(_build_operation_tab(), QStringLiteral("運用情報"));
+    tabs_->addTab(_build_group_tab(), QStringLiteral("運用グループ情報"));
+    right_stack_->addWidget(tabs_);
+    right_stack_->addWidget(
+        make_placeholder_label(QStringLiteral("運用グループを追加してください"), right_stack_));
+    top->addWidget(right_stack_, 3);
 
     _connect_fields();
     _on_operation_selected(); // nothing selected yet: the detail panel starts disabled
@@ -123,17 +123,17 @@ VehicleOperationEditorDialog::VehicleOperationEditorDialog(QWidget* parent,
 }
 
 Diagram* VehicleOperationEditorDialog::_diagram() {
-    return project.diagram(diagram_id);
+    return project_.diagram(diagram_id_);
 }
 
 QWidget* VehicleOperationEditorDialog::_build_group_panel() {
     const auto [panel, column] = make_side_panel(this, QStringLiteral("groupPanel"), 240, false);
     column->addWidget(bold_label(QStringLiteral("運用グループ"), panel));
-    group_list = new OperationGroupListWidget(this, panel);
-    group_list->setStyleSheet(QStringLiteral("QListWidget::item { height: 32px; }"));
-    column->addWidget(group_list);
-    btn_add_group = new QPushButton(QStringLiteral("運用グループの追加"), panel);
-    column->addWidget(btn_add_group);
+    group_list_ = new OperationGroupListWidget(this, panel);
+    group_list_->setStyleSheet(QStringLiteral("QListWidget::item { height: 32px; }"));
+    column->addWidget(group_list_);
+    btn_add_group_ = new QPushButton(QStringLiteral("運用グループの追加"), panel);
+    column->addWidget(btn_add_group_);
     column->addSpacing(10);
     auto* hint = new QLabel(
         QStringLiteral("ドラッグ操作により運用の並び替えや別の運用グループへの移動が可能です"),
@@ -155,10 +155,10 @@ QWidget* VehicleOperationEditorDialog::_build_operation_tab() {
     auto* list_column = new QVBoxLayout(list_panel);
     list_column->setContentsMargins(0, 0, 0, 0);
     list_column->addWidget(bold_label(QStringLiteral("運用"), list_panel));
-    op_list = new OperationListWidget(list_panel);
-    list_column->addWidget(op_list);
-    btn_add_operation = new QPushButton(QStringLiteral("運用の追加"), list_panel);
-    list_column->addWidget(btn_add_operation);
+    op_list_ = new OperationListWidget(list_panel);
+    list_column->addWidget(op_list_);
+    btn_add_operation_ = new QPushButton(QStringLiteral("運用の追加"), list_panel);
+    list_column->addWidget(btn_add_operation_);
     row->addWidget(list_panel);
 
     auto* scroll = new QScrollArea(tab);
@@ -170,15 +170,15 @@ QWidget* VehicleOperationEditorDialog::_build_operation_tab() {
 }
 
 QWidget* VehicleOperationEditorDialog::_build_detail_panel() {
-    detail_panel = new QWidget(this);
-    auto* column = new QVBoxLayout(detail_panel);
+    detail_panel_ = new QWidget(this);
+    auto* column = new QVBoxLayout(detail_panel_);
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(10);
     const auto add_row = [&](std::initializer_list<std::pair<QString, QWidget*>> parts) {
         auto* line = new QHBoxLayout;
         for (const auto& [label, widget] : parts) {
             if (!label.isEmpty())
-                line->addWidget(new QLabel(label, detail_panel));
+                line->addWidget(new QLabel(label, detail_panel_));
             if (widget)
                 line->addWidget(widget);
         }
@@ -186,33 +186,33 @@ QWidget* VehicleOperationEditorDialog::_build_detail_panel() {
         column->addLayout(line);
     };
 
-    op_number_edit = new QLineEdit(detail_panel);
+    op_number_edit_ = new QLineEdit(detail_panel_);
     auto* number_row = new QHBoxLayout;
-    number_row->addWidget(new QLabel(QStringLiteral("運用番号:"), detail_panel));
-    number_row->addWidget(op_number_edit, 1);
+    number_row->addWidget(new QLabel(QStringLiteral("運用番号:"), detail_panel_));
+    number_row->addWidget(op_number_edit_, 1);
     column->addLayout(number_row);
-    car_count_spin = car_count_box(detail_panel);
-    add_row({{QStringLiteral("所定の編成両数:"), car_count_spin}});
-    min_car_count_spin = car_count_box(detail_panel);
-    max_car_count_spin = car_count_box(detail_panel);
+    car_count_spin_ = car_count_box(detail_panel_);
+    add_row({{QStringLiteral("所定の編成両数:"), car_count_spin_}});
+    min_car_count_spin_ = car_count_box(detail_panel_);
+    max_car_count_spin_ = car_count_box(detail_panel_);
     add_row({{QStringLiteral("充当可能な編成両数:"), nullptr},
-             {QStringLiteral("最小:"), min_car_count_spin},
-             {QStringLiteral(" 最大:"), max_car_count_spin}});
-    op_color_picker = new ColorPickerWidget(WHITE, detail_panel);
-    add_row({{QStringLiteral("表示色:"), op_color_picker}});
+             {QStringLiteral("最小:"), min_car_count_spin_},
+             {QStringLiteral(" 最大:"), max_car_count_spin_}});
+    op_color_picker_ = new ColorPickerWidget(WHITE, detail_panel_);
+    add_row({{QStringLiteral("表示色:"), op_color_picker_}});
     column->addWidget(_build_depot_box(true));
     column->addWidget(_build_depot_box(false));
-    column->addWidget(new QLabel(QStringLiteral("備考:"), detail_panel));
-    op_note_edit = new QPlainTextEdit(detail_panel);
-    op_note_edit->setMaximumHeight(80);
-    column->addWidget(op_note_edit);
+    column->addWidget(new QLabel(QStringLiteral("備考:"), detail_panel_));
+    op_note_edit_ = new QPlainTextEdit(detail_panel_);
+    op_note_edit_->setMaximumHeight(80);
+    column->addWidget(op_note_edit_);
     column->addStretch(1);
-    return detail_panel;
+    return detail_panel_;
 }
 
 QWidget* VehicleOperationEditorDialog::_build_depot_box(bool start) {
     auto* box =
-        new QGroupBox(start ? QStringLiteral("出庫") : QStringLiteral("入庫"), detail_panel);
+        new QGroupBox(start ? QStringLiteral("出庫") : QStringLiteral("入庫"), detail_panel_);
     auto* form = new QFormLayout(box);
     form->setContentsMargins(10, 10, 10, 10);
     form->setSpacing(8);
@@ -231,17 +231,17 @@ QWidget* VehicleOperationEditorDialog::_build_depot_box(bool start) {
     form->addRow(start ? QStringLiteral("出庫番線等:") : QStringLiteral("入庫番線等:"), track);
     form->addRow(start ? QStringLiteral("出庫時間:") : QStringLiteral("入庫時間:"), time_row);
     if (start) {
-        start_location_edit = location;
-        start_track_edit = track;
-        start_hour_spin = hour;
-        start_min_spin = minute;
-        btn_use_first_train = copy;
+        start_location_edit_ = location;
+        start_track_edit_ = track;
+        start_hour_spin_ = hour;
+        start_min_spin_ = minute;
+        btn_use_first_train_ = copy;
     } else {
-        end_location_edit = location;
-        end_track_edit = track;
-        end_hour_spin = hour;
-        end_min_spin = minute;
-        btn_use_last_train = copy;
+        end_location_edit_ = location;
+        end_track_edit_ = track;
+        end_hour_spin_ = hour;
+        end_min_spin_ = minute;
+        btn_use_last_train_ = copy;
     }
     return box;
 }
@@ -252,50 +252,50 @@ QWidget* VehicleOperationEditorDialog::_build_group_tab() {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     column->addWidget(new QLabel(QStringLiteral("運用グループ名:"), tab));
-    group_name_edit = new QLineEdit(tab);
-    column->addWidget(group_name_edit);
+    group_name_edit_ = new QLineEdit(tab);
+    column->addWidget(group_name_edit_);
     column->addSpacing(10);
     column->addWidget(new QLabel(QStringLiteral("運用グループの表示色:"), tab));
-    group_color_picker = new ColorPickerWidget(WHITE, tab);
-    column->addWidget(group_color_picker);
+    group_color_picker_ = new ColorPickerWidget(WHITE, tab);
+    column->addWidget(group_color_picker_);
     column->addStretch(1);
     return tab;
 }
 
 void VehicleOperationEditorDialog::_connect_fields() {
     using D = VehicleOperationEditorDialog;
-    connect(btn_add_group, &QPushButton::clicked, this, &D::_on_add_operation_group);
-    connect(btn_add_operation, &QPushButton::clicked, this, &D::_on_add_operation);
-    connect(group_list, &QListWidget::itemSelectionChanged, this, &D::_on_group_selected);
-    connect(op_list, &QListWidget::itemSelectionChanged, this, &D::_on_operation_selected);
-    connect(op_list->model(), &QAbstractItemModel::rowsMoved, this, &D::_on_ops_reordered);
-    connect(group_list->model(), &QAbstractItemModel::rowsMoved, this, &D::_on_groups_reordered);
+    connect(btn_add_group_, &QPushButton::clicked, this, &D::_on_add_operation_group);
+    connect(btn_add_operation_, &QPushButton::clicked, this, &D::_on_add_operation);
+    connect(group_list_, &QListWidget::itemSelectionChanged, this, &D::_on_group_selected);
+    connect(op_list_, &QListWidget::itemSelectionChanged, this, &D::_on_operation_selected);
+    connect(op_list_->model(), &QAbstractItemModel::rowsMoved, this, &D::_on_ops_reordered);
+    connect(group_list_->model(), &QAbstractItemModel::rowsMoved, this, &D::_on_groups_reordered);
 
-    connect(group_name_edit, &QLineEdit::textChanged, this, &D::_on_group_name_changed);
-    connect(group_color_picker, &ColorPickerWidget::colorChanged, this,
+    connect(group_name_edit_, &QLineEdit::textChanged, this, &D::_on_group_name_changed);
+    connect(group_color_picker_, &ColorPickerWidget::colorChanged, this,
             &D::_on_group_color_changed);
-    connect(op_number_edit, &QLineEdit::textChanged, this, &D::_on_op_number_changed);
-    connect(car_count_spin, &QSpinBox::valueChanged, this, &D::_on_op_car_count_changed);
-    connect(min_car_count_spin, &QSpinBox::valueChanged, this, &D::_on_op_min_car_count_changed);
-    connect(max_car_count_spin, &QSpinBox::valueChanged, this, &D::_on_op_max_car_count_changed);
-    connect(op_color_picker, &ColorPickerWidget::colorChanged, this, &D::_on_op_color_changed);
-    connect(start_location_edit, &QLineEdit::textChanged, this, &D::_on_start_location_changed);
-    connect(start_track_edit, &QLineEdit::textChanged, this, &D::_on_start_track_changed);
-    connect(end_location_edit, &QLineEdit::textChanged, this, &D::_on_end_location_changed);
-    connect(end_track_edit, &QLineEdit::textChanged, this, &D::_on_end_track_changed);
-    connect(op_note_edit, &QPlainTextEdit::textChanged, this, &D::_on_op_note_changed);
-    connect(start_hour_spin, &QSpinBox::valueChanged, this, &D::_on_start_hour_changed);
-    connect(start_min_spin, &QSpinBox::valueChanged, this, &D::_on_start_min_changed);
-    connect(end_hour_spin, &QSpinBox::valueChanged, this, &D::_on_end_hour_changed);
-    connect(end_min_spin, &QSpinBox::valueChanged, this, &D::_on_end_min_changed);
-    connect(btn_use_first_train, &QPushButton::clicked, this, &D::_on_use_first_train_info);
-    connect(btn_use_last_train, &QPushButton::clicked, this, &D::_on_use_last_train_info);
+    connect(op_number_edit_, &QLineEdit::textChanged, this, &D::_on_op_number_changed);
+    connect(car_count_spin_, &QSpinBox::valueChanged, this, &D::_on_op_car_count_changed);
+    connect(min_car_count_spin_, &QSpinBox::valueChanged, this, &D::_on_op_min_car_count_changed);
+    connect(max_car_count_spin_, &QSpinBox::valueChanged, this, &D::_on_op_max_car_count_changed);
+    connect(op_color_picker_, &ColorPickerWidget::colorChanged, this, &D::_on_op_color_changed);
+    connect(start_location_edit_, &QLineEdit::textChanged, this, &D::_on_start_location_changed);
+    connect(start_track_edit_, &QLineEdit::textChanged, this, &D::_on_start_track_changed);
+    connect(end_location_edit_, &QLineEdit::textChanged, this, &D::_on_end_location_changed);
+    connect(end_track_edit_, &QLineEdit::textChanged, this, &D::_on_end_track_changed);
+    connect(op_note_edit_, &QPlainTextEdit::textChanged, this, &D::_on_op_note_changed);
+    connect(start_hour_spin_, &QSpinBox::valueChanged, this, &D::_on_start_hour_changed);
+    connect(start_min_spin_, &QSpinBox::valueChanged, this, &D::_on_start_min_changed);
+    connect(end_hour_spin_, &QSpinBox::valueChanged, this, &D::_on_end_hour_changed);
+    connect(end_min_spin_, &QSpinBox::valueChanged, this, &D::_on_end_min_changed);
+    connect(btn_use_first_train_, &QPushButton::clicked, this, &D::_on_use_first_train_info);
+    connect(btn_use_last_train_, &QPushButton::clicked, this, &D::_on_use_last_train_info);
 }
 
 void VehicleOperationEditorDialog::_select_initial(const OptString& initial_group_id,
                                                    const OptString& initial_operation_id) {
-    if (group_list->count() == 0) {
-        right_stack->setCurrentIndex(1);
+    if (group_list_->count() == 0) {
+        right_stack_->setCurrentIndex(1);
         return;
     }
     OptString group_id = initial_group_id;
@@ -305,16 +305,16 @@ void VehicleOperationEditorDialog::_select_initial(const OptString& initial_grou
     }
     int row = 0;
     if (group_id) {
-        const int found = int(row_ids(group_list).indexOf(*group_id));
+        const int found = int(row_ids(group_list_).indexOf(*group_id));
         row = found >= 0 ? found : 0;
     }
-    right_stack->setCurrentIndex(0);
-    group_list->setCurrentRow(row);
+    right_stack_->setCurrentIndex(0);
+    group_list_->setCurrentRow(row);
     if (!initial_operation_id)
         return;
-    for (int i = 0; i < op_list->count(); ++i) {
-        if (row_id(op_list->item(i)) == *initial_operation_id) {
-            op_list->setCurrentRow(i);
+    for (int i = 0; i < op_list_->count(); ++i) {
+        if (row_id(op_list_->item(i)) == *initial_operation_id) {
+            op_list_->setCurrentRow(i);
             return;
         }
     }
@@ -322,25 +322,25 @@ void VehicleOperationEditorDialog::_select_initial(const OptString& initial_grou
 
 void VehicleOperationEditorDialog::_add_group_row(const QString& group_id,
                                                   const OperationGroup& group) {
-    auto* item = new QListWidgetItem(group.operation_group_name, group_list);
+    auto* item = new QListWidgetItem(group.operation_group_name, group_list_);
     item->setData(Qt::UserRole, group_id);
     item->setBackground(row_color(group.main_color));
 }
 
 std::pair<OptString, VehicleOperation*> VehicleOperationEditorDialog::_get_current_op() {
-    return selected_record(op_list, _diagram(), &Diagram::operations);
+    return selected_record(op_list_, _diagram(), &Diagram::operations);
 }
 
 std::pair<OptString, OperationGroup*> VehicleOperationEditorDialog::_get_current_group() {
-    return selected_record(group_list, _diagram(), &Diagram::operation_groups);
+    return selected_record(group_list_, _diagram(), &Diagram::operation_groups);
 }
 
 void VehicleOperationEditorDialog::_write_current_group(
     const std::function<void(OperationGroup&, QListWidgetItem&)>& write) {
     // A group is found only through the selected row, so there is one when there is a group.
     if (OperationGroup* group = _get_current_group().second) {
-        write(*group, *selected_row(group_list));
-        _set_modified();
+        write(*group, *selected_row(group_list_));
+        window_.mark_modified();
     }
 }
 
@@ -348,13 +348,8 @@ void VehicleOperationEditorDialog::_write_current_op(
     const std::function<void(VehicleOperation&)>& write) {
     if (VehicleOperation* op = _get_current_op().second) {
         write(*op);
-        _set_modified();
+        window_.mark_modified();
     }
-}
-
-void VehicleOperationEditorDialog::_set_modified() {
-    if (ProjectWindow* window = project_window_of(parentWidget()))
-        window->set_modified(true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -366,23 +361,23 @@ void VehicleOperationEditorDialog::_on_add_operation_group() {
         return;
     const QString id = add_operation_group(*diagram);
     _add_group_row(id, diagram->operation_groups.at(id));
-    if (group_list->count() == 1)
-        right_stack->setCurrentIndex(0);
-    group_list->setCurrentRow(group_list->count() - 1);
-    _set_modified();
+    if (group_list_->count() == 1)
+        right_stack_->setCurrentIndex(0);
+    group_list_->setCurrentRow(group_list_->count() - 1);
+    window_.mark_modified();
 }
 
 void VehicleOperationEditorDialog::_on_group_selected() {
-    const QListWidgetItem* item = selected_row(group_list);
+    const QListWidgetItem* item = selected_row(group_list_);
     if (!item) {
         {
-            const QSignalBlocker blocker(group_name_edit);
-            group_name_edit->clear();
+            const QSignalBlocker blocker(group_name_edit_);
+            group_name_edit_->clear();
         }
-        group_color_picker->set_color(WHITE);
+        group_color_picker_->set_color(WHITE);
         {
-            const QSignalBlocker blocker(op_list);
-            op_list->clear();
+            const QSignalBlocker blocker(op_list_);
+            op_list_->clear();
         }
         _on_operation_selected();
         return;
@@ -392,37 +387,37 @@ void VehicleOperationEditorDialog::_on_group_selected() {
     if (!group)
         return;
     {
-        const QSignalBlocker blocker(group_name_edit);
-        group_name_edit->setText(group->operation_group_name);
+        const QSignalBlocker blocker(group_name_edit_);
+        group_name_edit_->setText(group->operation_group_name);
     }
-    group_color_picker->set_color(group->main_color);
+    group_color_picker_->set_color(group->main_color);
     {
-        const QSignalBlocker blocker(op_list);
-        op_list->clear();
+        const QSignalBlocker blocker(op_list_);
+        op_list_->clear();
         for (const QString& op_id : group->operations) {
             const auto op = diagram->operations.find(op_id);
             if (op == diagram->operations.end())
                 continue;
-            auto* row = new QListWidgetItem(op->second.operation_number, op_list);
+            auto* row = new QListWidgetItem(op->second.operation_number, op_list_);
             row->setData(Qt::UserRole, op_id);
         }
     }
-    if (op_list->count() > 0) {
-        op_list->setCurrentRow(0);
+    if (op_list_->count() > 0) {
+        op_list_->setCurrentRow(0);
     } else {
-        op_list->clearSelection();
+        op_list_->clearSelection();
         _on_operation_selected();
     }
 }
 
 void VehicleOperationEditorDialog::_on_operation_selected() {
-    car_count_following = CarCountFollowing();
-    if (!selected_row(op_list)) {
-        detail_panel->setEnabled(false);
+    car_count_following_ = CarCountFollowing();
+    if (!selected_row(op_list_)) {
+        detail_panel_->setEnabled(false);
         _clear_op_details();
         return;
     }
-    detail_panel->setEnabled(true);
+    detail_panel_->setEnabled(true);
     const auto [op_id, op] = _get_current_op();
     if (!op)
         return;
@@ -431,22 +426,22 @@ void VehicleOperationEditorDialog::_on_operation_selected() {
 
 void VehicleOperationEditorDialog::_show_op_details(const VehicleOperation& op) {
     _block_op_signals(true);
-    op_number_edit->setText(op.operation_number);
-    car_count_spin->setValue(op.car_count);
-    min_car_count_spin->setValue(op.min_car_count);
-    max_car_count_spin->setValue(op.max_car_count);
-    op_color_picker->set_color(op.main_color);
-    start_location_edit->setText(op.start_location);
-    start_track_edit->setText(op.start_track.value_or(QString()));
+    op_number_edit_->setText(op.operation_number);
+    car_count_spin_->setValue(op.car_count);
+    min_car_count_spin_->setValue(op.min_car_count);
+    max_car_count_spin_->setValue(op.max_car_count);
+    op_color_picker_->set_color(op.main_color);
+    start_location_edit_->setText(op.start_location);
+    start_track_edit_->setText(op.start_track.value_or(QString()));
     const ClockFields start = parse_clock_fields(op.start_time);
-    start_hour_spin->setValue(start.hour);
-    start_min_spin->setValue(start.minute);
-    end_location_edit->setText(op.end_location);
-    end_track_edit->setText(op.end_track.value_or(QString()));
+    start_hour_spin_->setValue(start.hour);
+    start_min_spin_->setValue(start.minute);
+    end_location_edit_->setText(op.end_location);
+    end_track_edit_->setText(op.end_track.value_or(QString()));
     const ClockFields end = parse_clock_fields(op.end_time);
-    end_hour_spin->setValue(end.hour);
-    end_min_spin->setValue(end.minute);
-    op_note_edit->setPlainText(op.note);
+    end_hour_spin_->setValue(end.hour);
+    end_min_spin_->setValue(end.minute);
+    op_note_edit_->setPlainText(op.note);
     _block_op_signals(false);
 }
 
@@ -458,26 +453,26 @@ void VehicleOperationEditorDialog::_on_add_operation() {
     const std::optional<QString> id = add_vehicle_operation(*diagram, *group_id);
     if (!id)
         return;
-    auto* row = new QListWidgetItem(diagram->operations.at(*id).operation_number, op_list);
+    auto* row = new QListWidgetItem(diagram->operations.at(*id).operation_number, op_list_);
     row->setData(Qt::UserRole, *id);
-    op_list->setCurrentItem(row);
-    _set_modified();
+    op_list_->setCurrentItem(row);
+    window_.mark_modified();
 }
 
 void VehicleOperationEditorDialog::_on_ops_reordered() {
     const auto [group_id, group] = _get_current_group();
     if (!group)
         return;
-    group->operations = row_ids(op_list);
-    _set_modified();
+    group->operations = row_ids(op_list_);
+    window_.mark_modified();
 }
 
 void VehicleOperationEditorDialog::_on_groups_reordered() {
     Diagram* diagram = _diagram();
     if (!diagram)
         return;
-    diagram->operation_groups_order = row_ids(group_list);
-    _set_modified();
+    diagram->operation_groups_order = row_ids(group_list_);
+    window_.mark_modified();
 }
 
 void VehicleOperationEditorDialog::_move_operation_to_group(const QString& op_id,
@@ -488,7 +483,7 @@ void VehicleOperationEditorDialog::_move_operation_to_group(const QString& op_id
         return;
     if (!move_operation_to_group(*diagram, op_id, *source_id, target_group_id))
         return;
-    _set_modified();
+    window_.mark_modified();
     _on_group_selected();
 }
 

@@ -45,9 +45,9 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
 
 } // namespace
 
-RouteEditorDialog::RouteEditorDialog(QWidget* parent, TramolaProject& project,
-                                     const OptString& initial_route_id)
-    : QDialog(parent), project_(project), parent_window_(parent),
+RouteEditorDialog::RouteEditorDialog(QWidget* parent, ProjectWindow& window,
+                                     TramolaProject& project, const OptString& initial_route_id)
+    : QDialog(parent), window_(window), project_(project),
       initial_route_id_(initial_route_id.value_or(QString())) {
     setWindowTitle(QStringLiteral("運行系統情報"));
     setFixedSize(960, 640);
@@ -249,7 +249,7 @@ void RouteEditorDialog::_on_route_name_changed(const QString& text) {
     const QList<QListWidgetItem*> selected = route_list_->selectedItems();
     if (!selected.isEmpty() && selected.front()->data(Qt::UserRole).toString() == id)
         selected.front()->setText(text);
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_routes_reordered() {
@@ -257,7 +257,7 @@ void RouteEditorDialog::_on_routes_reordered() {
     for (int row = 0; row < route_list_->count(); ++row)
         order << route_list_->item(row)->data(Qt::UserRole).toString();
     project_.routes_order = order;
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_add_route() {
@@ -271,7 +271,7 @@ void RouteEditorDialog::_on_add_route() {
     for (int row = 0; row < route_list_->count(); ++row)
         if (route_list_->item(row)->data(Qt::UserRole).toString() == id)
             route_list_->setCurrentRow(row);
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_delete_route() {
@@ -291,7 +291,7 @@ void RouteEditorDialog::_on_delete_route() {
         return;
     delete_route(project_, id);
     _populate_route_list();
-    _mark_modified();
+    window_.mark_modified();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -452,7 +452,7 @@ void RouteEditorDialog::_on_segments_reordered() {
     route->line_segments = reordered;
     // Rebuilt once the drop has finished with the moved item.
     QTimer::singleShot(0, this, &RouteEditorDialog::_refresh_segments);
-    _mark_modified();
+    window_.mark_modified();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -477,7 +477,7 @@ void RouteEditorDialog::_on_add_segment() {
         return;
     route->line_segments.append(dialog.get_data());
     _refresh_segments();
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_edit_segment(const LineSegment& segment_data, qsizetype index) {
@@ -492,7 +492,7 @@ void RouteEditorDialog::_on_edit_segment(const LineSegment& segment_data, qsizet
     if (!edit_segment(project_, *route, index, dialog.get_data()))
         return;
     _refresh_segments();
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_split_segment(const LineSegment& segment_data, qsizetype index) {
@@ -515,7 +515,7 @@ void RouteEditorDialog::_on_split_segment(const LineSegment& segment_data, qsize
                        generate_random_id(12), generate_random_id(12)))
         return;
     _refresh_segments();
-    _mark_modified();
+    window_.mark_modified();
 }
 
 void RouteEditorDialog::_on_delete_segment(qsizetype index) {
@@ -523,12 +523,7 @@ void RouteEditorDialog::_on_delete_segment(qsizetype index) {
     if (!route || !delete_segment(*route, index))
         return;
     _refresh_segments();
-    _mark_modified();
-}
-
-void RouteEditorDialog::_mark_modified() {
-    if (ProjectWindow* window = as_project_window(parent_window_))
-        window->set_modified(true);
+    window_.mark_modified();
 }
 
 } // namespace tramola

@@ -14,15 +14,17 @@ class QVBoxLayout;
 
 namespace tramola {
 
+class ProjectWindow;
+
 // Adds, renames, reorders and deletes routes and composes each route from segments of lines.
-// Every change is written into the project at once and marks it modified on the parent window;
+// Every change is written into the project at once and marks it modified on `window`;
 // nothing is undoable. Editing, splitting and deleting a segment rewrite the stops of the
 // route's master trains (core/segment_edits.h).
 class RouteEditorDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RouteEditorDialog(QWidget* parent, TramolaProject& project,
+    RouteEditorDialog(QWidget* parent, ProjectWindow& window, TramolaProject& project,
                       const OptString& initial_route_id = std::nullopt);
 
     QListWidget* route_list() const { return route_list_; }
@@ -57,10 +59,9 @@ private:
                                const QSet<QString>& ends);
     QString _selected_route_id() const;
     Route* _selected_route();
-    void _mark_modified();
 
+    ProjectWindow& window_;
     TramolaProject& project_;
-    QWidget* parent_window_ = nullptr;
     const QString initial_route_id_;
     QListWidget* route_list_ = nullptr;
     QStackedWidget* pages_ = nullptr;

@@ -298,7 +298,7 @@ void TrainTypeEditorDialog::_on_train_type_form_changed() {
     type->line_style = style_combo_->currentData().toString();
     _update_preview(*type);
     _selected_item()->setText(item_html(*type));
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void TrainTypeEditorDialog::_on_main_color_changed(const QString& color) {
@@ -327,7 +327,7 @@ void TrainTypeEditorDialog::_on_add_train_type() {
                        dialog.short_name_edit()->text());
     _populate_list();
     _select_row(int(project_.train_types_order.indexOf(id)));
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void TrainTypeEditorDialog::_on_duplicate_train_type() {
@@ -345,7 +345,7 @@ void TrainTypeEditorDialog::_on_duplicate_train_type() {
     }
     _populate_list();
     _select_row(type_list_->count() - 1);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void TrainTypeEditorDialog::_on_delete_train_type() {
@@ -364,7 +364,7 @@ void TrainTypeEditorDialog::_on_delete_train_type() {
     _populate_list();
     if (type_list_->count() > 0)
         _select_row(0);
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 void TrainTypeEditorDialog::_on_rows_moved() {
@@ -373,7 +373,7 @@ void TrainTypeEditorDialog::_on_rows_moved() {
     for (int row = 0; row < type_list_->count(); ++row)
         order << type_list_->item(row)->data(Qt::UserRole).toString();
     project_.train_types_order = order;
-    window_.set_modified(true);
+    window_.mark_modified();
 }
 
 } // namespace tramola
