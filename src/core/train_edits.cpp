@@ -150,9 +150,10 @@ private:
     // planned but not made yet.
     QString draw_id(const Route& route, const QString& route_id, const QString& direction) {
         const auto& masters = route.master_trains(direction);
-        const QString id = _generate_unique_train_id([&](const QString& id) {
-            return masters.contains(id) || route.diagram_train(diagram_id_, direction, id) ||
-                   drawn_.contains(train_key(route_id, direction, id));
+        const QString id = _generate_unique_train_id([&](const QString& candidate) {
+            return masters.contains(candidate) ||
+                   route.diagram_train(diagram_id_, direction, candidate) ||
+                   drawn_.contains(train_key(route_id, direction, candidate));
         });
         drawn_.insert(train_key(route_id, direction, id));
         return id;

@@ -105,7 +105,7 @@ QString ClockBoxes::text() const {
 // ---------------------------------------------------------------------------------------
 
 TemporaryStablingDialog::TemporaryStablingDialog(QWidget* parent,
-                                                 const std::optional<TemporaryStabling>& data,
+                                                 const std::optional<TemporaryStabling>& initial,
                                                  const OptString& default_start_time,
                                                  const OptString& default_end_time)
     : QDialog(parent) {
@@ -138,12 +138,12 @@ TemporaryStablingDialog::TemporaryStablingDialog(QWidget* parent,
     // The scene that opened the dialog writes the stabling and marks the project modified.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (data) {
-        location_edit_->setText(data->stabled_location);
-        read_clock(start_, data->start_time);
-        read_clock(end_, data->end_time);
-        can_change_check_->setChecked(data->formations_can_changed);
-        note_edit_->setPlainText(data->note);
+    if (initial) {
+        location_edit_->setText(initial->stabled_location);
+        read_clock(start_, initial->start_time);
+        read_clock(end_, initial->end_time);
+        can_change_check_->setChecked(initial->formations_can_changed);
+        note_edit_->setPlainText(initial->note);
     } else {
         read_clock(start_, default_start_time);
         read_clock(end_, default_end_time);

@@ -27,7 +27,7 @@ class TimelineScene;
 // Moves the selection by dragging it up or down; horizontal movement is not followed.
 class TimelineDragController {
 public:
-    explicit TimelineDragController(TimelineScene* scene) : scene_(scene) {}
+    explicit TimelineDragController(TimelineScene* owner) : scene_(owner) {}
     void handle_mouse_press(TimelineRectItem* item, QGraphicsSceneMouseEvent* event);
     void handle_mouse_move(QGraphicsSceneMouseEvent* event);
     void handle_mouse_release(QGraphicsSceneMouseEvent* event);

@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCheckCase{"change_stop_undo_old_passes",
                       [] { return change_stop(S2, make_stop(1, QStringLiteral("S9"))); }, true,
                       std::nullopt}),
-    [](const ::testing::TestParamInfo<StopCheckCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<StopCheckCase>& case_info) {
+        return std::string(case_info.param.name);
     });
 
 } // namespace

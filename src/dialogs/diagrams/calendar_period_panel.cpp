@@ -163,8 +163,8 @@ void CalendarPeriodAccordion::on_weekday_changed(int day) {
     CalendarPeriod* p = period();
     if (!p)
         return;
-    const QVariant data = combos_[static_cast<size_t>(day)]->currentData();
-    p->weekday(day) = data.isNull() ? OptString() : OptString(data.toString());
+    const QVariant chosen = combos_[static_cast<size_t>(day)]->currentData();
+    p->weekday(day) = chosen.isNull() ? OptString() : OptString(chosen.toString());
     tab_->period_changed(false);
 }
 

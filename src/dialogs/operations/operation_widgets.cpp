@@ -104,17 +104,17 @@ OperationListWidget::OperationListWidget(QWidget* parent) : QListWidget(parent) 
 }
 
 QMimeData* OperationListWidget::mimeData(const QList<QListWidgetItem*>& items) const {
-    QMimeData* data = QListWidget::mimeData(items);
-    if (!data || items.isEmpty())
-        return data;
+    QMimeData* mime = QListWidget::mimeData(items);
+    if (!mime || items.isEmpty())
+        return mime;
     const QString id = items.first()->data(Qt::UserRole).toString();
     if (!id.isEmpty()) {
         QByteArray bytes;
         QDataStream stream(&bytes, QIODevice::WriteOnly);
         stream << id;
-        data->setData(QString::fromLatin1(OPERATION_ID_MIME), bytes);
+        mime->setData(QString::fromLatin1(OPERATION_ID_MIME), bytes);
     }
-    return data;
+    return mime;
 }
 
 void OperationListWidget::dragEnterEvent(QDragEnterEvent* event) {

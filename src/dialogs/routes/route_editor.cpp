@@ -331,8 +331,8 @@ QWidget* RouteEditorDialog::_make_segment_row(const LineSegment& segment, qsizet
         for (const QString& sid : conflicts)
             lines << station_display_name(project_, sid);
         QStringList escaped;
-        for (const QString& line : lines)
-            escaped << line.toHtmlEscaped();
+        for (const QString& text : lines)
+            escaped << text.toHtmlEscaped();
         label->setToolTip(QStringLiteral("<qt>") + escaped.join(QStringLiteral("<br>")) +
                           QStringLiteral("</qt>"));
         row->setAccessibleDescription(lines.join(QLatin1Char('\n')));
