@@ -8,14 +8,6 @@ namespace {
 
 constexpr int MAX_DEPOT_HOUR = 99;
 
-template <class Map> QString fresh_id(const Map& map, int length) {
-    QString id;
-    do {
-        id = generate_random_id(length);
-    } while (map.find(id) != map.end());
-    return id;
-}
-
 bool has_text(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }
@@ -74,7 +66,8 @@ void collect_trains(const Route& route, const RouteDiagramTrains& container, con
 
 QString add_operation_group(Diagram& diagram) {
     OperationGroup group;
-    group.operation_group_id = fresh_id(diagram.operation_groups, 12);
+    group.operation_group_id =
+        unused_random_id(OPERATION_GROUP_ID_LENGTH, diagram.operation_groups);
     const QString id = group.operation_group_id;
     diagram.operation_groups.insert_or_assign(id, std::move(group));
     diagram.operation_groups_order.append(id);
@@ -85,7 +78,7 @@ std::optional<QString> add_vehicle_operation(Diagram& diagram, const QString& gr
     auto group = diagram.operation_groups.find(group_id);
     if (group == diagram.operation_groups.end())
         return std::nullopt;
-    const QString id = fresh_id(diagram.operations, 16);
+    const QString id = unused_random_id(OPERATION_ID_LENGTH, diagram.operations);
     group.value().operations.append(id);
     diagram.operations.insert_or_assign(id, VehicleOperation());
     return id;

@@ -382,4 +382,12 @@ QString generate_random_id(int id_length) {
     return id;
 }
 
+QString unused_random_id(int id_length, const std::function<bool(const QString&)>& in_use) {
+    QString id;
+    do
+        id = generate_random_id(id_length);
+    while (in_use(id));
+    return id;
+}
+
 } // namespace tramola

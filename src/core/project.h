@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -356,6 +357,25 @@ void save_project(const TramolaProject& project, const QString& filepath);
 TramolaProject project_from_json_text(std::string_view text);
 
 bool is_newer_schema_version(const QString& file_version, const QString& current_version);
-QString generate_random_id(int id_length = 16);
+// Lengths of the random identifiers the program draws for new records.
+inline constexpr int TRAIN_ID_LENGTH = 16; // master and diagram trains share one
+inline constexpr int OPERATION_ID_LENGTH = 16;
+inline constexpr int OPERATION_GROUP_ID_LENGTH = 12;
+inline constexpr int SEGMENT_ID_LENGTH = 12;
+inline constexpr int TRAIN_TYPE_ID_LENGTH = 12;
+
+// `id_length` characters drawn uniformly, with repetition, from the ASCII letters and digits.
+QString generate_random_id(int id_length = TRAIN_ID_LENGTH);
+// A random identifier of `id_length` characters for which `in_use` is false.
+QString unused_random_id(int id_length, const std::function<bool(const QString&)>& in_use);
+// A random identifier of `id_length` characters that is not a key of `map`.
+template <class Map>
+requires requires(const Map& map, const QString& id) {
+    map.find(id) != map.end();
+}
+QString unused_random_id(int id_length, const Map& map) {
+    return unused_random_id(
+        id_length, [&map](const QString& candidate) { return map.find(candidate) != map.end(); });
+}
 
 } // namespace tramola

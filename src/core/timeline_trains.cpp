@@ -189,10 +189,9 @@ DeadheadResult add_deadhead(TramolaProject& project, const DeadheadRequest& requ
     RouteDiagramTrains& container = route->container_made(request.diagram_id);
     auto& records = container.trains(request.direction);
     auto& masters = route->master_trains(request.direction);
-    QString id;
-    do
-        id = generate_random_id(16);
-    while (records.contains(id) || masters.contains(id));
+    const QString id = unused_random_id(TRAIN_ID_LENGTH, [&](const QString& candidate) {
+        return records.contains(candidate) || masters.contains(candidate);
+    });
 
     Stop start;
     start.segment_id = request.start.segment_id;

@@ -28,8 +28,9 @@ QString new_train_id(const Route& route, const QString& direction,
                      const RouteDiagramTrains& container) {
     const auto& masters = route.master_trains(direction);
     const auto& records = container.trains(direction);
-    return _generate_unique_train_id(
-        [&](const QString& id) { return masters.contains(id) || records.contains(id); });
+    return unused_random_id(TRAIN_ID_LENGTH, [&](const QString& candidate) {
+        return masters.contains(candidate) || records.contains(candidate);
+    });
 }
 
 // A real train's blank record in a diagram.
@@ -150,7 +151,7 @@ private:
     // planned but not made yet.
     QString draw_id(const Route& route, const QString& route_id, const QString& direction) {
         const auto& masters = route.master_trains(direction);
-        const QString id = _generate_unique_train_id([&](const QString& candidate) {
+        const QString id = unused_random_id(TRAIN_ID_LENGTH, [&](const QString& candidate) {
             return masters.contains(candidate) ||
                    route.diagram_train(diagram_id_, direction, candidate) ||
                    drawn_.contains(train_key(route_id, direction, candidate));
@@ -473,9 +474,10 @@ SplitResult split_train(TramolaProject& project, const QString& route_id, const 
     MasterTrain second = *source;
     second.stops = std::move(later);
 
-    result.train_id = _generate_unique_train_id([route, &direction](const QString& id) {
-        return route->master_trains(direction).contains(id);
-    });
+    result.train_id =
+        unused_random_id(TRAIN_ID_LENGTH, [route, &direction](const QString& candidate) {
+            return route->master_trains(direction).contains(candidate);
+        });
     add_later_part(project, *route, route_id, direction, source_id, result.train_id,
                    std::move(second), result.events);
     for (auto& e : stop_change_events(route_id, direction, source_id, old_stops, earlier))

@@ -5,7 +5,7 @@ namespace tramola {
 QString add_train_type(TramolaProject& project, const QString& name, const QString& nickname,
                        const QString& short_name) {
     TrainType type;
-    type.train_type_id = unused_random_id(project.train_types);
+    type.train_type_id = unused_random_id(TRAIN_TYPE_ID_LENGTH, project.train_types);
     type.train_type_name = name.trimmed();
     type.train_type_short_name = short_name.trimmed();
     const QString nick = nickname.trimmed();
@@ -21,7 +21,7 @@ QString duplicate_train_type(TramolaProject& project, const QString& train_type_
     if (!source)
         return {};
     TrainType copy = *source;
-    copy.train_type_id = unused_random_id(project.train_types);
+    copy.train_type_id = unused_random_id(TRAIN_TYPE_ID_LENGTH, project.train_types);
     copy.train_type_name = QStringLiteral("(コピー) ") + source->train_type_name;
     const QString id = copy.train_type_id;
     project.train_types.insert({id, std::move(copy)});

@@ -7,15 +7,6 @@
 
 namespace tramola {
 
-// A random 12-character identifier that is not yet a key of `map`.
-template <class V> QString unused_random_id(const OrderedMap<V>& map) {
-    QString id;
-    do
-        id = generate_random_id(12);
-    while (map.contains(id));
-    return id;
-}
-
 // Adds a type with the new-type defaults (texts trimmed, an empty nickname as null) at the end
 // of the order; returns its identifier.
 QString add_train_type(TramolaProject& project, const QString& name, const QString& nickname,

@@ -1,7 +1,6 @@
 #include "train_values.h"
 
 #include "integer_text.h"
-#include "project.h"
 #include "time_text.h"
 
 namespace tramola::train_commands {
@@ -71,18 +70,6 @@ QString _format_shifted_train_number(const QString& number, long long increment)
                   magnitude.rightJustified(width, QLatin1Char('0'));
     }
     return number.left(run_start) + shifted + number.mid(run_end);
-}
-
-QString _generate_unique_train_id(const std::function<bool(const QString&)>& in_use) {
-    QString id;
-    do {
-        id = generate_random_id(16);
-    } while (in_use(id));
-    return id;
-}
-
-QString _generate_unique_train_id(const QSet<QString>& used) {
-    return _generate_unique_train_id([&used](const QString& id) { return used.contains(id); });
 }
 
 } // namespace tramola::train_commands

@@ -1,13 +1,11 @@
 #pragma once
 
-// Value helpers of the train commands: renumbering of copies and fresh train identifiers.
+// Value helpers of the train commands: shifted times and renumbering of copies.
 // They touch no project and no widget. Times are read and shifted with core/time_text.h
 // (two or three fields, TimeFields::TwoOrThree).
 
-#include <QSet>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace tramola::train_commands {
@@ -20,10 +18,5 @@ std::optional<QString> _shift_time_str(const std::optional<QString>& text, int m
 // written in ASCII digits and zero-filled to the run's length; "のコピー" is appended when the
 // increment is 0, the number is empty or has no digits.
 QString _format_shifted_train_number(const QString& number, long long increment);
-
-// A 16-character random identifier that is not in `used`.
-QString _generate_unique_train_id(const QSet<QString>& used);
-// The same with a lookup, so that callers need not gather every identifier first.
-QString _generate_unique_train_id(const std::function<bool(const QString&)>& in_use);
 
 } // namespace tramola::train_commands

@@ -501,6 +501,19 @@ TEST(RandomId, LengthAndAlphabet) {
     EXPECT_NE(generate_random_id(), generate_random_id());
 }
 
+TEST(RandomId, UnusedIdentifiersAvoidTheUsedOnes) {
+    int calls = 0;
+    const QString id =
+        unused_random_id(TRAIN_ID_LENGTH, [&calls](const QString&) { return ++calls < 3; });
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(id.size(), 16);
+
+    OrderedMap<int> taken;
+    const QString key = unused_random_id(OPERATION_GROUP_ID_LENGTH, taken);
+    EXPECT_EQ(key.size(), 12);
+    EXPECT_FALSE(taken.contains(key));
+}
+
 // Both layouts and the escaping must match what nlohmann writes for the same value.
 TEST_F(ProjectFileTest, TextMatchesTheReferenceLayout) {
     TramolaProject p = load_project(fixture("core_rules.tramola"));

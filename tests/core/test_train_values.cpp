@@ -56,11 +56,4 @@ TEST(TrainValues, ShiftsTimesWithoutGoingBelowMidnight) {
             << c.text.value_or(QStringLiteral("<null>")).toStdString();
 }
 
-TEST(TrainValues, UniqueIdentifiersAvoidTheUsedOnes) {
-    int calls = 0;
-    const QString id = _generate_unique_train_id([&calls](const QString&) { return ++calls < 3; });
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(id.size(), 16);
-}
-
 } // namespace

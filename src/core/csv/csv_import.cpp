@@ -45,14 +45,6 @@ struct TimeValue {
     bool passing = false;
 };
 
-template <class Map> QString free_id(const Map& map, int length) {
-    QString id;
-    do {
-        id = generate_random_id(length);
-    } while (map.contains(id));
-    return id;
-}
-
 // The first departure among a train's stops (walking forward), in seconds.
 std::optional<int> first_departure(const MasterTrain& m) {
     for (const Stop& s : m.stops)
@@ -258,7 +250,7 @@ QString Importer::train_type_for(QString text) {
     if (const auto it = type_by_text_.constFind(text); it != type_by_text_.constEnd())
         return *it;
     TrainType t;
-    t.train_type_id = free_id(p_.train_types, 12);
+    t.train_type_id = unused_random_id(TRAIN_TYPE_ID_LENGTH, p_.train_types);
     t.train_type_name = text;
     t.train_type_short_name = text;
     const QString id = t.train_type_id;
@@ -324,7 +316,7 @@ QList<OperationAssignment> Importer::assignments(const QString& diagram_id, cons
             continue;
         QString op_id = found->value(number);
         if (op_id.isEmpty()) {
-            op_id = free_id(d->operations, 16);
+            op_id = unused_random_id(OPERATION_ID_LENGTH, d->operations);
             VehicleOperation op;
             op.operation_number = number;
             d->operations.insert({op_id, std::move(op)});
@@ -338,7 +330,8 @@ QList<OperationAssignment> Importer::assignments(const QString& diagram_id, cons
             }
             if (group_id.isEmpty()) {
                 OperationGroup g;
-                g.operation_group_id = group_id = free_id(d->operation_groups, 12);
+                g.operation_group_id = group_id =
+                    unused_random_id(OPERATION_GROUP_ID_LENGTH, d->operation_groups);
                 g.operation_group_name = imported_group_name();
                 d->operation_groups.insert({group_id, std::move(g)});
                 d->operation_groups_order << group_id;
@@ -618,13 +611,12 @@ int Importer::run(const std::function<void()>& per_column) {
         master.note = v.note;
         const QStringList targets = target_diagrams(v);
         const auto& masters = route_.master_trains(req_.direction);
-        QString id;
-        do {
-            id = generate_random_id(16);
-        } while (masters.contains(id) ||
-                 std::any_of(targets.begin(), targets.end(), [&](const QString& d) {
-                     return route_.diagram_train(d, req_.direction, id) != nullptr;
-                 }));
+        const QString id = unused_random_id(TRAIN_ID_LENGTH, [&](const QString& candidate) {
+            return masters.contains(candidate) ||
+                   std::any_of(targets.begin(), targets.end(), [&](const QString& d) {
+                       return route_.diagram_train(d, req_.direction, candidate) != nullptr;
+                   });
+        });
         QHash<QString, QList<OperationAssignment>> operations;
         for (const QString& d : targets)
             operations.insert(d, assignments(d, v.operations));

@@ -512,7 +512,8 @@ void RouteEditorDialog::_on_split_segment(const LineSegment& segment_data, qsize
     if (dialog.exec() != QDialog::Accepted || !(route = _selected_route()))
         return;
     if (!split_segment(project_, *route, index, dialog.get_selected_station_id(),
-                       generate_random_id(12), generate_random_id(12)))
+                       generate_random_id(SEGMENT_ID_LENGTH),
+                       generate_random_id(SEGMENT_ID_LENGTH)))
         return;
     _refresh_segments();
     window_.mark_modified();

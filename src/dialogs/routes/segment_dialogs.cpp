@@ -180,7 +180,8 @@ LineSegment SelectSegmentDialog::get_data() const {
     LineSegment segment = _chosen();
     const bool editing = editing_index_ >= 0 && editing_index_ < existing_.size() &&
                          !existing_[editing_index_].segment_id.isEmpty();
-    segment.segment_id = editing ? existing_[editing_index_].segment_id : generate_random_id(12);
+    segment.segment_id =
+        editing ? existing_[editing_index_].segment_id : generate_random_id(SEGMENT_ID_LENGTH);
     if (editing)
         segment.extra = existing_[editing_index_].extra;
     return segment;

@@ -265,10 +265,9 @@ void TimetableModel::top_up_placeholders(Route& route) {
     for (; blanks < PLACEHOLDER_COUNT; ++blanks) {
         // Checked against the master map too, so that a new placeholder never overwrites a
         // real train that runs only in another diagram.
-        QString id;
-        do {
-            id = generate_random_id(16);
-        } while (d_map.contains(id) || m_map.contains(id));
+        const QString id = unused_random_id(TRAIN_ID_LENGTH, [&](const QString& candidate) {
+            return d_map.contains(candidate) || m_map.contains(candidate);
+        });
         DiagramTrain d;
         d.train_id = id;
         d.to_be_saved = false;
