@@ -6,22 +6,9 @@
 
 namespace tramola {
 
-bool is_hex_color(const QString& text) {
-    if (text.size() != 7 || text[0] != QLatin1Char('#'))
-        return false;
-    for (qsizetype i = 1; i < 7; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hex =
-            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (!hex)
-            return false;
-    }
-    return true;
-}
-
-QColor hex_color(const QString& text, const char* fallback) {
+QColor hex_color(const QString& text, QLatin1String fallback) {
     return is_hex_color(text) ? QColor::fromRgb(QStringView(text).mid(1).toUInt(nullptr, 16))
-                              : QColor(QLatin1String(fallback));
+                              : QColor(fallback);
 }
 
 QPixmap create_color_square_pixmap(const QString& color_hex, int size) {
@@ -54,7 +41,7 @@ void make_link_button(QPushButton* button, const QString& color, int font_px) {
 }
 
 QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style) {
-    QPen pen(is_hex_color(color) ? QColor(color) : QColor(0x33, 0x33, 0x33));
+    QPen pen(hex_color(color, DEFAULT_LINE_COLOR));
     if (line_weight == u"thin")
         pen.setWidthF(1.0);
     else if (line_weight == u"bold")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/colors.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPen>
@@ -10,14 +12,12 @@ class QPushButton;
 
 namespace tramola {
 
-// True for a hash sign and six hexadecimal digits, the only colour form read from files.
-bool is_hex_color(const QString& text);
-// The colour of a "#rrggbb" text, or `fallback` for any other text.
-QColor hex_color(const QString& text, const char* fallback);
+// The colour of a "#rrggbb" text, or `fallback` for any other text (core/colors.h).
+QColor hex_color(const QString& text, QLatin1String fallback);
 
 // The pen of a train type's line: "thin", "normal" and "bold" draw 1, 2 and 3 px, "solid",
 // "dashed" and "dotted" the matching style; other values draw 2 px and solid, and a colour
-// that is not "#rrggbb" draws #333333.
+// that is not "#rrggbb" draws DEFAULT_LINE_COLOR.
 QPen line_pen(const QString& color, const QString& line_weight, const QString& line_style);
 
 // A size x size swatch of the colour; a text that is not #rrggbb gives a transparent one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colors.h"
 #include "core/settings.h"
 
 #include <QLabel>
@@ -36,7 +37,7 @@ class ColorPickerWidget : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ColorPickerWidget(const QString& default_color = QStringLiteral("#333333"),
+    explicit ColorPickerWidget(const QString& default_color = DEFAULT_LINE_COLOR,
                                QWidget* parent = nullptr);
 
     // Shows a colour and makes it current; emits nothing and leaves the recent colours alone.
@@ -76,7 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString color_ = QStringLiteral("#333333");
+    QString color_ = DEFAULT_LINE_COLOR;
     QString weight_ = QStringLiteral("normal");
     QString style_ = QStringLiteral("solid");
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colors.h"
 #include "ordered_map.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ struct LineStation {
 struct Line {
     QString line_id;
     QString line_name;
-    QString line_color = QStringLiteral("#333333");
+    QString line_color = DEFAULT_LINE_COLOR;
     OptString line_symbol;
     bool inbound_direction_is_forward_direction = true;
     QList<LineStation> station_list;
@@ -214,8 +215,8 @@ struct TrainType {
     QString train_type_short_name;
     OptString train_name;
     bool is_in_service = true;
-    QString main_color = QStringLiteral("#333333");
-    QString background_color = QStringLiteral("#ffffff");
+    QString main_color = DEFAULT_LINE_COLOR;
+    QString background_color = DEFAULT_BACKGROUND_COLOR;
     QString line_weight = QStringLiteral("normal");
     QString line_style = QStringLiteral("solid");
     Json extra; // null until a member is kept
@@ -237,7 +238,7 @@ struct VehicleOperation {
     int car_count = 0;
     int min_car_count = 0;
     int max_car_count = 0;
-    QString main_color = QStringLiteral("#ffffff");
+    QString main_color = DEFAULT_BACKGROUND_COLOR;
     QString start_location;
     OptString start_track;
     OptString start_time;
@@ -253,7 +254,7 @@ struct VehicleOperation {
 struct OperationGroup {
     QString operation_group_id;
     QString operation_group_name = QStringLiteral("新しい運用グループ");
-    QString main_color = QStringLiteral("#ffffff");
+    QString main_color = DEFAULT_BACKGROUND_COLOR;
     QStringList operations;
     Json extra; // null until a member is kept
     MemberLayout layout = 0;
@@ -263,7 +264,7 @@ struct Diagram {
     QString diagram_id;
     QString diagram_name;
     QString diagram_initial;
-    QString background_color = QStringLiteral("#cccccc");
+    QString background_color = DEFAULT_DIAGRAM_COLOR;
     OrderedMap<VehicleOperation> operations;
     OrderedMap<OperationGroup> operation_groups;
     QStringList operation_groups_order; // memory only

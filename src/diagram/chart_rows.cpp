@@ -67,11 +67,6 @@ const TrainType* find_train_type(const TramolaProject& project, const OptString&
     return it == project.train_types.end() ? nullptr : &it->second;
 }
 
-const QColor& default_train_color() {
-    static const QColor color(0x33, 0x33, 0x33);
-    return color;
-}
-
 } // namespace
 
 ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarget& target,
@@ -82,10 +77,7 @@ ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarge
 }
 
 QColor train_color(const TramolaProject& project, const OptString& train_type_id) {
-    const TrainType* type = find_train_type(project, train_type_id);
-    if (!type || !is_hex_color(type->main_color))
-        return default_train_color();
-    return QColor(type->main_color);
+    return QColor(main_color_of(find_train_type(project, train_type_id)));
 }
 
 QPen train_pen(const TramolaProject& project, const OptString& train_type_id) {

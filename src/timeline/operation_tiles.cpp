@@ -40,7 +40,7 @@ QString tile_depot_html(const VehicleOperation* op) {
 }
 
 QString tile_color(const VehicleOperation* op) {
-    return op && is_hex_color(op->main_color) ? op->main_color : QStringLiteral("#ffffff");
+    return checked_color(op ? op->main_color : QString(), DEFAULT_BACKGROUND_COLOR);
 }
 
 OperationTile::OperationTile(const VehicleOperation* op, QWidget* parent) : QWidget(parent) {

@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -67,11 +66,6 @@ void read_clock(ClockBoxes& boxes, const OptString& text) {
         boxes.set(0, 0);
     else
         boxes.set(f.hour, f.minute);
-}
-
-QString html_color(const QString& text, const char* fallback) {
-    static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return rgb.match(text).hasMatch() ? text : QString::fromLatin1(fallback);
 }
 
 } // namespace
@@ -414,7 +408,7 @@ void AddTrainToOperationDialog::fill_candidates() {
     for (int i = 0; i < candidates_.size(); ++i) {
         const TrainCandidate& c = candidates_[i];
         const TrainType* type = c.train_type_id ? project_->train_type(*c.train_type_id) : nullptr;
-        const QString color = html_color(type ? type->main_color : QString(), "#333333");
+        const QString color = main_color_of(type);
         const QString text =
             QStringLiteral(
                 "<b style='color:%1'>%2</b> <span style='color:#888888'>%3%4 - %5%6</span>")

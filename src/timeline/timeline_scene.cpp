@@ -232,15 +232,6 @@ void TimelineHeaderScene::update_header(int right_margin) {
 
 namespace tramola {
 
-namespace {
-
-// Colours from files are used only as #rrggbb.
-QColor checked_color(const QString& text, const QColor& fallback) {
-    return is_hex_color(text) ? QColor(text) : fallback;
-}
-
-} // namespace
-
 const TimelineText& TimelineScene::chart_text(const QString& text, int pixel_size) {
     const auto key = std::pair(pixel_size, text);
     auto it = chart_texts_.constFind(key);
@@ -283,7 +274,6 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
     if (row.end_m)
         mark(QStringLiteral("△"), *row.end_m * scale_x_, false);
 
-    const QColor fallback_color(0x33, 0x33, 0x33);
     for (const TimelineTrain& t : row.trains) {
         const Route* route = project_->route(t.route_id);
         const MasterTrain* master = route ? route->master_train(t.direction, t.train_id) : nullptr;
@@ -293,7 +283,7 @@ void TimelineScene::_draw_operation_row(const QString& op_id, int row_idx) {
             continue;
         const TrainType* type =
             master->train_type_id ? project_->train_type(*master->train_type_id) : nullptr;
-        const QColor color = checked_color(type ? type->main_color : QString(), fallback_color);
+        const QColor color(main_color_of(type));
         const QRectF rect(t.first_m * scale_x_, bar_y,
                           std::max(1.0, (t.last_m - t.first_m) * scale_x_), BAR_HEIGHT);
         std::optional<TimelineLabel> label;

@@ -25,15 +25,13 @@ namespace tramola {
 
 namespace {
 
-const QString kDefaultColor = QStringLiteral("#cccccc");
-
 QString list_text(const Diagram& diagram) {
     return diagram.diagram_name.isEmpty() ? diagram.diagram_id : diagram.diagram_name;
 }
 
 // Only "#rrggbb" colours from the project reach the painting code.
 QColor item_color(const QString& color) {
-    return QColor(is_hex_color(color) ? color : kDefaultColor);
+    return hex_color(color, DEFAULT_DIAGRAM_COLOR);
 }
 
 // The delete question; a name that looks like markup is escaped so that it shows as typed.
@@ -136,7 +134,7 @@ QWidget* DiagramEditorDialog::build_edit_page(QWidget* parent) {
     column->addWidget(initial_edit_);
     column->addSpacing(10);
     column->addWidget(caption(QStringLiteral("背景色:"), page));
-    color_picker_ = new ColorPickerWidget(kDefaultColor, page);
+    color_picker_ = new ColorPickerWidget(DEFAULT_DIAGRAM_COLOR, page);
     column->addWidget(color_picker_);
     column->addStretch();
 
@@ -185,7 +183,7 @@ void DiagramEditorDialog::_populate_diagram_list() {
         const Diagram* diagram = project_.diagram(id);
         auto* item = new QListWidgetItem(diagram ? list_text(*diagram) : id);
         item->setData(Qt::UserRole, id);
-        item->setBackground(item_color(diagram ? diagram->background_color : kDefaultColor));
+        item->setBackground(item_color(diagram ? diagram->background_color : QString()));
         diagram_list_->addItem(item);
     }
     if (diagram_list_->count() == 0) {
@@ -234,8 +232,7 @@ void DiagramEditorDialog::_on_diagram_selected() {
     id_edit_->setText(diagram->diagram_id);
     name_edit_->setText(diagram->diagram_name);
     initial_edit_->setText(diagram->diagram_initial);
-    color_picker_->set_color(diagram->background_color.isEmpty() ? kDefaultColor
-                                                                 : diagram->background_color);
+    color_picker_->set_color(stored_color_or(diagram->background_color, DEFAULT_DIAGRAM_COLOR));
 }
 
 void DiagramEditorDialog::_on_name_changed(const QString& text) {

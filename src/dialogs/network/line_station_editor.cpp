@@ -255,7 +255,7 @@ QWidget* LineStationEditorDialog::_build_line_tab() {
     line_name_edit_ = new QLineEdit(line_form_);
     column->addWidget(line_name_edit_);
     column->addWidget(new QLabel(QStringLiteral("路線の色:"), line_form_));
-    line_color_picker_ = new ColorPickerWidget(QStringLiteral("#333333"), line_form_);
+    line_color_picker_ = new ColorPickerWidget(DEFAULT_LINE_COLOR, line_form_);
     column->addWidget(line_color_picker_);
     column->addWidget(new QLabel(QStringLiteral("路線記号等:"), line_form_));
     line_symbol_edit_ = new QLineEdit(line_form_);

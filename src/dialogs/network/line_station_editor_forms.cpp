@@ -168,8 +168,7 @@ void LineStationEditorDialog::_fill_line_form(const Line& line) {
     const QScopedValueRollback guard(filling_, true);
     line_id_edit_->setText(line.line_id);
     line_name_edit_->setText(line.line_name);
-    line_color_picker_->set_color(line.line_color.isEmpty() ? QStringLiteral("#333333")
-                                                            : line.line_color);
+    line_color_picker_->set_color(stored_color_or(line.line_color, DEFAULT_LINE_COLOR));
     line_symbol_edit_->setText(line.line_symbol.value_or(QString()));
     direction_check_->setChecked(line.inbound_direction_is_forward_direction);
     _update_line_texts();

@@ -14,8 +14,7 @@ QString line_item_html(const Line& line) {
     const QString name = line.line_name.toHtmlEscaped();
     if (!line.line_symbol || line.line_symbol->isEmpty())
         return name;
-    const QString color =
-        is_hex_color(line.line_color) ? line.line_color : QStringLiteral("#333333");
+    const QString color = line_color_of(&line);
     return QStringLiteral("<font color='%1'><b>[%2]</b></font> %3")
         .arg(color, line.line_symbol->toHtmlEscaped(), name);
 }

@@ -22,8 +22,6 @@ namespace tramola {
 
 namespace {
 
-const QString WHITE = QStringLiteral("#ffffff");
-
 QLabel* bold_label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
@@ -48,7 +46,7 @@ QPushButton* small_link_button(const QString& text, QWidget* parent) {
 }
 
 QColor row_color(const QString& color) {
-    return QColor(is_hex_color(color) ? color : WHITE);
+    return hex_color(color, DEFAULT_BACKGROUND_COLOR);
 }
 
 QString row_id(const QListWidgetItem* item) {
@@ -198,7 +196,7 @@ QWidget* VehicleOperationEditorDialog::_build_detail_panel() {
     add_row({{QStringLiteral("充当可能な編成両数:"), nullptr},
              {QStringLiteral("最小:"), min_car_count_spin_},
              {QStringLiteral(" 最大:"), max_car_count_spin_}});
-    op_color_picker_ = new ColorPickerWidget(WHITE, detail_panel_);
+    op_color_picker_ = new ColorPickerWidget(DEFAULT_BACKGROUND_COLOR, detail_panel_);
     add_row({{QStringLiteral("表示色:"), op_color_picker_}});
     column->addWidget(_build_depot_box(true));
     column->addWidget(_build_depot_box(false));
@@ -256,7 +254,7 @@ QWidget* VehicleOperationEditorDialog::_build_group_tab() {
     column->addWidget(group_name_edit_);
     column->addSpacing(10);
     column->addWidget(new QLabel(QStringLiteral("運用グループの表示色:"), tab));
-    group_color_picker_ = new ColorPickerWidget(WHITE, tab);
+    group_color_picker_ = new ColorPickerWidget(DEFAULT_BACKGROUND_COLOR, tab);
     column->addWidget(group_color_picker_);
     column->addStretch(1);
     return tab;
@@ -374,7 +372,7 @@ void VehicleOperationEditorDialog::_on_group_selected() {
             const QSignalBlocker blocker(group_name_edit_);
             group_name_edit_->clear();
         }
-        group_color_picker_->set_color(WHITE);
+        group_color_picker_->set_color(DEFAULT_BACKGROUND_COLOR);
         {
             const QSignalBlocker blocker(op_list_);
             op_list_->clear();

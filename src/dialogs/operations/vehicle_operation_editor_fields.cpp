@@ -207,7 +207,7 @@ void VehicleOperationEditorDialog::_clear_op_details() {
     car_count_spin_->setValue(0);
     min_car_count_spin_->setValue(0);
     max_car_count_spin_->setValue(0);
-    op_color_picker_->set_color(QStringLiteral("#ffffff"));
+    op_color_picker_->set_color(DEFAULT_BACKGROUND_COLOR);
     start_location_edit_->clear();
     start_track_edit_->clear();
     start_hour_spin_->setValue(-1);

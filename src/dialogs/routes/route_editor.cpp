@@ -26,10 +26,6 @@ namespace tramola {
 
 namespace {
 
-QString line_color_of(const Line* line) {
-    return line && is_hex_color(line->line_color) ? line->line_color : QStringLiteral("#333333");
-}
-
 QFrame* color_bar(const QString& color, int width, QWidget* parent) {
     auto* bar = new QFrame(parent);
     bar->setFixedWidth(width);

@@ -25,9 +25,6 @@ namespace tramola {
 
 namespace {
 
-const char* const DEFAULT_MAIN = "#333333";
-const char* const DEFAULT_BACKGROUND = "#ffffff";
-
 struct PenChoice {
     const char* text;
     const char* key;
@@ -154,8 +151,8 @@ QWidget* TrainTypeEditorDialog::_build_editor_page() {
     short_name_edit_ = new QLineEdit(page);
     short_name_edit_->setFixedWidth(100);
     in_service_box_ = new QCheckBox(QStringLiteral("営業列車"), page);
-    main_color_picker_ = new ColorPickerWidget(QString::fromLatin1(DEFAULT_MAIN), page);
-    background_color_picker_ = new ColorPickerWidget(QString::fromLatin1(DEFAULT_BACKGROUND), page);
+    main_color_picker_ = new ColorPickerWidget(DEFAULT_LINE_COLOR, page);
+    background_color_picker_ = new ColorPickerWidget(DEFAULT_BACKGROUND_COLOR, page);
     weight_combo_ = pen_combo(WEIGHTS, page);
     style_combo_ = pen_combo(STYLES, page);
     line_sample_ = new LineSampleWidget(page);
@@ -217,8 +214,7 @@ QString TrainTypeEditorDialog::item_html(const TrainType& type) {
     QString display = type.train_type_name;
     if (type.train_name && !type.train_name->isEmpty())
         display += QLatin1Char(' ') + *type.train_name;
-    const QString color =
-        is_hex_color(type.main_color) ? type.main_color : QString::fromLatin1(DEFAULT_MAIN);
+    const QString color = main_color_of(&type);
     return QStringLiteral("<font color='%1'>%2</font>").arg(color, display.toHtmlEscaped());
 }
 
@@ -274,13 +270,14 @@ void TrainTypeEditorDialog::_on_selection_changed() {
         select_key(weight_combo_, type->line_weight);
         select_key(style_combo_, type->line_style);
     }
-    main_color_picker_->set_color(or_default(type->main_color, DEFAULT_MAIN));
-    background_color_picker_->set_color(or_default(type->background_color, DEFAULT_BACKGROUND));
+    main_color_picker_->set_color(stored_color_or(type->main_color, DEFAULT_LINE_COLOR));
+    background_color_picker_->set_color(
+        stored_color_or(type->background_color, DEFAULT_BACKGROUND_COLOR));
     _update_preview(*type);
 }
 
 void TrainTypeEditorDialog::_update_preview(const TrainType& type) {
-    line_sample_->set_line_properties(or_default(type.main_color, DEFAULT_MAIN),
+    line_sample_->set_line_properties(stored_color_or(type.main_color, DEFAULT_LINE_COLOR),
                                       or_default(type.line_weight, "normal"),
                                       or_default(type.line_style, "solid"));
 }

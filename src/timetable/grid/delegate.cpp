@@ -134,9 +134,9 @@ void TimetableDelegate::paint_subsequent_row(QPainter* painter, const QStyleOpti
             const MasterTrain& t = it->second;
             const TrainType* type =
                 t.train_type_id ? m->project->train_type(*t.train_type_id) : nullptr;
-            lines << qMakePair(
-                t.train_number.isEmpty() ? QStringLiteral("(番号なし)") : t.train_number,
-                type ? hex_color(type->main_color, "#333333") : QColor(0x33, 0x33, 0x33));
+            lines << qMakePair(t.train_number.isEmpty() ? QStringLiteral("(番号なし)")
+                                                        : t.train_number,
+                               QColor(main_color_of(type)));
         }
     }
     const int lh = painter->fontMetrics().height();

@@ -204,8 +204,7 @@ void TimetableModel::update_data(const QString& route_id_, const QString& diagra
 void TimetableModel::add_station_rows(int pos) {
     const StopConfig& cfg = full_stop_configs[pos];
     const Line* line = project->line(cfg.line_id);
-    const QString color =
-        !line || line->line_color.isEmpty() ? QStringLiteral("#333333") : line->line_color;
+    const QString color = line_color_of(line);
     const Station* st = project->station(cfg.station_id);
     const QString name = st && !st->station_name.isEmpty() ? st->station_name : cfg.station_id;
     auto add_row = [&](const QString& text, bool arrival) {
@@ -579,14 +578,15 @@ QVariant TimetableModel::cell_data(const ColumnRecords& records, int row, int co
 }
 
 QColor TimetableModel::background(const ColumnRecords& records) const {
-    return records.type ? hex_color(records.type->background_color, "#ffffff") : QColor();
+    return records.type ? hex_color(records.type->background_color, DEFAULT_BACKGROUND_COLOR)
+                        : QColor();
 }
 
 QColor TimetableModel::foreground(const ColumnRecords& records, const StationRow* srow,
                                   int row) const {
     const TrainType* type = records.type;
     if (row == TrainNumberRow || row == TrainTypeRow)
-        return type ? hex_color(type->main_color, "#333333") : QColor();
+        return type ? hex_color(type->main_color, DEFAULT_LINE_COLOR) : QColor();
     const DiagramTrain& d = records.train ? *records.train : empty_diagram_train();
     if (row == CarCountRow)
         return d.car_count ? QColor() : QColor(Qt::darkGray);

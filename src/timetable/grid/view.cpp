@@ -50,7 +50,7 @@ void TimetableVerticalHeader::paintSection(QPainter* painter, const QRect& rect,
     const StationRow* srow = m->station_row(logicalIndex);
     if (srow)
         painter->fillRect(QRect(rect.left(), rect.top(), 6, rect.height()),
-                          hex_color(srow->line_color, "#333333"));
+                          hex_color(srow->line_color, DEFAULT_LINE_COLOR));
 
     const QString text = m->headerData(logicalIndex, Qt::Vertical).toString().trimmed();
     const QVariant align_value = m->headerData(logicalIndex, Qt::Vertical, Qt::TextAlignmentRole);

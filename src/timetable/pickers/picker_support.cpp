@@ -4,13 +4,9 @@
 
 namespace tramola::picker_support {
 
-QString safe_color(const QString& color, const QString& fallback) {
-    return is_hex_color(color) ? color : fallback;
-}
-
 QString colored_span(const QString& text, const QString& color) {
     return QStringLiteral("<span style=\"color:%1\">%2</span>")
-        .arg(safe_color(color, QStringLiteral("#333333")), text.toHtmlEscaped());
+        .arg(checked_color(color, DEFAULT_LINE_COLOR), text.toHtmlEscaped());
 }
 
 QSize FixedRowHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,

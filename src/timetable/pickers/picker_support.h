@@ -1,6 +1,6 @@
 #pragma once
 
-// What the grid's pickers and popups share: colours from files and rich-text list rows.
+// What the grid's pickers and popups share: coloured spans and rich-text list rows.
 // Lookups of trains in a route are members of `Route` (core/project.h).
 
 #include "common/html_delegate.h"
@@ -14,9 +14,8 @@ namespace tramola {
 
 namespace picker_support {
 
-// `color` when it is "#rrggbb", else `fallback`: colours from files never reach markup raw.
-QString safe_color(const QString& color, const QString& fallback);
-// A span of escaped text in a colour.
+// A span of escaped text in a colour (DEFAULT_LINE_COLOR when it is not "#rrggbb"): colours from
+// files never reach markup raw.
 QString colored_span(const QString& text, const QString& color);
 
 // The shared rich-text delegate; an item with a size hint takes exactly that size (a fixed

@@ -1,5 +1,6 @@
 #include "pickers.h"
 
+#include "common/gui_utils.h"
 #include "core/train_edits.h"
 #include "picker_support.h"
 #include "timetable/grid/model.h"
@@ -23,7 +24,6 @@
 namespace tramola {
 
 using picker_support::colored_span;
-using picker_support::safe_color;
 
 namespace {
 
@@ -116,11 +116,10 @@ TrainTypePicker::TrainTypePicker(QWidget* parent, const TramolaProject& project,
             text += QLatin1Char(' ') + *type->train_name;
         const QString shown = metrics.elidedText(text, Qt::ElideRight, text_width);
         QListWidgetItem* item =
-            add_choice(colored_span(shown, safe_color(type->main_color, QStringLiteral("#333333"))),
-                       id, row_height);
+            add_choice(colored_span(shown, main_color_of(type)), id, row_height);
         if (shown != text)
             item->setToolTip(text);
-        item->setBackground(QColor(safe_color(type->background_color, QStringLiteral("#ffffff"))));
+        item->setBackground(hex_color(type->background_color, DEFAULT_BACKGROUND_COLOR));
     }
     finish(width, row_height, 400);
 }
@@ -171,8 +170,8 @@ DiagramPicker::DiagramPicker(QWidget* parent, TimetableModel& model_, QString tr
         // A check box reads "&" as a shortcut marker; the name is shown as it stands.
         auto* box =
             new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), host);
-        const QString bg =
-            safe_color(diagram ? diagram->background_color : QString(), QStringLiteral("#ffffff"));
+        const QString bg = checked_color(diagram ? diagram->background_color : QString(),
+                                         DEFAULT_BACKGROUND_COLOR);
         box->setStyleSheet(
             QStringLiteral("QCheckBox { font-size: 14px; background-color: %1; }").arg(bg));
         box->setChecked(master && master->_diagram_ids.contains(id));

@@ -49,12 +49,10 @@ QString TrainPicker::train_row_html(const TramolaProject& project, const MasterT
     const TrainType* type =
         train.train_type_id ? project.train_type(*train.train_type_id) : nullptr;
     QString short_text;
-    QString color = QStringLiteral("#333333");
-    if (type) {
+    if (type)
         short_text = !type->train_type_short_name.isEmpty() ? type->train_type_short_name
                                                             : type->train_type_name;
-        color = picker_support::safe_color(type->main_color, color);
-    }
+    const QString color = main_color_of(type);
     QString html = number.toHtmlEscaped() + QLatin1Char(' ') + colored_span(short_text, color);
     QString search = number + QLatin1Char(' ') + short_text;
     if (const Stop* first = first_departure(train)) {
