@@ -1,6 +1,7 @@
 #include "sidebar.h"
 
 #include "common/gui_utils.h"
+#include "core/records.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,7 @@ QStringList ids_in_list_order(const QListWidget* list) {
 }
 
 void add_entry(QListWidget* list, const QIcon& icon, const QString& id, const QString& name) {
-    auto* item = new QListWidgetItem(icon, name.isEmpty() ? id : name);
+    auto* item = new QListWidgetItem(icon, name_or_id(name, id));
     item->setData(Qt::UserRole, id);
     list->addItem(item);
 }

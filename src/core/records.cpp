@@ -5,6 +5,19 @@
 
 namespace tramola {
 
+QString name_or_id(const QString& name, const QString& id) {
+    return name.isEmpty() ? id : name;
+}
+
+QString held_name_or_id(const QString& name, const QString& id) {
+    return name.isNull() ? id : name;
+}
+
+QString station_display_name(const TramolaProject& project, const QString& station_id) {
+    const Station* station = project.station(station_id);
+    return name_or_id(station ? station->station_name : QString(), station_id);
+}
+
 bool same_stop(const Stop& a, const Stop& b) {
     return a.segment_id == b.segment_id && a.station_id == b.station_id &&
            a.track_id == b.track_id && a.arrival_time == b.arrival_time &&

@@ -14,6 +14,15 @@ inline bool is_set(const OptString& text) {
     return text && !text->isEmpty();
 }
 
+// How lists, labels and questions show a record: its name, or its identifier when the name is
+// empty.
+QString name_or_id(const QString& name, const QString& id);
+// The same for the network editor's lists, which show a name read as empty text as it stands:
+// only a record without the name member (a null text) shows its identifier.
+QString held_name_or_id(const QString& name, const QString& id);
+// The station's name, or its identifier when the station is missing or its name is empty.
+QString station_display_name(const TramolaProject& project, const QString& station_id);
+
 // Every member of the two stops alike, kept members included.
 bool same_stop(const Stop& a, const Stop& b);
 

@@ -1,6 +1,7 @@
 #include "diagram/chart_rows.h"
 
 #include "common/gui_utils.h"
+#include "core/records.h"
 #include "core/route_stops.h"
 
 #include <QStringView>
@@ -31,7 +32,7 @@ ChartResult route_rows(const TramolaProject& project, const OptString& route_id,
         const qint64 rel = accumulated + std::llabs(qint64(*abs) - *start_abs);
         ChartRow row;
         row.station_id = cfg.station_id;
-        row.station_name = chart_station_name(project, cfg.station_id);
+        row.station_name = station_display_name(project, cfg.station_id);
         row.y = CHART_TOP + double(rel) * scale_y;
         row.segment_id = cfg.segment_id;
         row.rel_time = rel;
@@ -52,7 +53,7 @@ ChartResult line_rows(const TramolaProject& project, const QString& line_id, dou
             return std::nullopt;
         ChartRow row;
         row.station_id = entry.station_id;
-        row.station_name = chart_station_name(project, entry.station_id);
+        row.station_name = station_display_name(project, entry.station_id);
         row.y = CHART_TOP + double(*entry.absolute_standard_running_time) * scale_y;
         row.abs_time = *entry.absolute_standard_running_time;
         rows.append(std::move(row));
@@ -85,13 +86,6 @@ QPen train_pen(const TramolaProject& project, const OptString& train_type_id) {
     if (!type)
         return line_pen(QString(), QString(), QString());
     return line_pen(type->main_color, type->line_weight, type->line_style);
-}
-
-QString chart_station_name(const TramolaProject& project, const QString& station_id) {
-    const auto it = project.stations.find(station_id);
-    if (it == project.stations.end() || it->second.station_name.isEmpty())
-        return station_id;
-    return it->second.station_name;
 }
 
 } // namespace tramola

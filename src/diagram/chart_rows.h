@@ -55,8 +55,4 @@ ChartResult collect_chart_rows(const TramolaProject& project, const DiagramTarge
 QColor train_color(const TramolaProject& project, const OptString& train_type_id);
 QPen train_pen(const TramolaProject& project, const OptString& train_type_id);
 
-// The name shown for a station: its station_name, or the identifier when the record or its
-// name is missing.
-QString chart_station_name(const TramolaProject& project, const QString& station_id);
-
 } // namespace tramola

@@ -1,5 +1,6 @@
 #include "diagram/diagram_page.h"
 
+#include "core/records.h"
 #include "core/settings.h"
 #include "diagram/diagram_header.h"
 #include "diagram/diagram_station.h"
@@ -144,9 +145,8 @@ bool DiagramPage::update_diagram_line_combo(const TramolaProject& project) {
         line_combo_->setItemData(0, int(DiagramTarget::Kind::Route), TARGET_KIND_ROLE);
         for (const QString& line_id : project.lines_order) {
             const auto line = project.lines.find(line_id);
-            const QString name = line != project.lines.end() && !line->second.line_name.isEmpty()
-                                     ? line->second.line_name
-                                     : line_id;
+            const QString name = name_or_id(
+                line != project.lines.end() ? line->second.line_name : QString(), line_id);
             const int index = line_combo_->count();
             line_combo_->addItem(name);
             line_combo_->setItemData(index, int(DiagramTarget::Kind::Line), TARGET_KIND_ROLE);

@@ -1,5 +1,6 @@
 #include "timeline/timeline_items.h"
 
+#include "core/records.h"
 #include "timeline/timeline_scene.h"
 
 #include <QBrush>
@@ -33,7 +34,7 @@ QString operation_number(const TramolaProject& project, const QString& shown_dia
         const auto it = d.operations.find(op_id);
         if (it == d.operations.end())
             return std::nullopt;
-        return it->second.operation_number.isEmpty() ? op_id : it->second.operation_number;
+        return name_or_id(it->second.operation_number, op_id);
     };
     if (const Diagram* shown = project.diagram(shown_diagram))
         if (auto n = number_in(*shown))

@@ -1,5 +1,6 @@
 // Reading an imported timetable: time cells, midnight flags and the classification of rows.
 #include "core/integer_text.h"
+#include "core/records.h"
 #include "core/time_text.h"
 #include "csv_import.h"
 
@@ -137,9 +138,7 @@ CsvClassifiedRows classify_csv_rows(const QList<QStringList>& rows, const Tramol
     static const QRegularExpression bracketed(QStringLiteral("[(（][^)）]*[)）]"));
     QHash<QString, QString> by_name; // later positions win
     for (const StopConfig& p : positions) {
-        const Station* st = project.station(p.station_id);
-        by_name.insert(st && !st->station_name.isEmpty() ? st->station_name : p.station_id,
-                       p.station_id);
+        by_name.insert(station_display_name(project, p.station_id), p.station_id);
     }
 
     CsvClassifiedRows out;

@@ -5,6 +5,7 @@
 #include "common/gui_utils.h"
 #include "common/prompts.h"
 #include "core/project.h"
+#include "core/records.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ OptString exception_of(const TramolaProject& project, const QDate& date) {
 }
 
 QString shown_name(const Diagram& diagram) {
-    return diagram.diagram_name.isEmpty() ? diagram.diagram_id : diagram.diagram_name;
+    return name_or_id(diagram.diagram_name, diagram.diagram_id);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/widgets.h"
 #include "core/diagram_edit.h"
 #include "core/project.h"
+#include "core/records.h"
 #include "diagram_input_dialogs.h"
 
 #include <QFrame>
@@ -26,7 +27,7 @@ namespace tramola {
 namespace {
 
 QString list_text(const Diagram& diagram) {
-    return diagram.diagram_name.isEmpty() ? diagram.diagram_id : diagram.diagram_name;
+    return name_or_id(diagram.diagram_name, diagram.diagram_id);
 }
 
 // Only "#rrggbb" colours from the project reach the painting code.
@@ -305,7 +306,7 @@ void DiagramEditorDialog::_on_delete_diagram() {
         return;
     const QString id = selected_diagram_id();
     const Diagram* diagram = project_.diagram(id);
-    const QString name = diagram && !diagram->diagram_name.isEmpty() ? diagram->diagram_name : id;
+    const QString name = name_or_id(diagram ? diagram->diagram_name : QString(), id);
     const QMessageBox::StandardButton answer =
         prompts().question(this, QStringLiteral("運転ダイヤの削除"), delete_question(name),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

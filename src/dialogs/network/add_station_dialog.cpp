@@ -1,5 +1,6 @@
 #include "add_station_dialog.h"
 
+#include "core/records.h"
 #include "dialogs/adding_support.h"
 #include "network_texts.h"
 
@@ -101,7 +102,7 @@ QWidget* AddStationDialog::_build_existing_page() {
     for (const QString& id : project_.lines_order) {
         const Line* line = project_.line(id);
         if (line && id != line_id_)
-            line_combo_->addItem(name_or_id(line->line_name, id), id);
+            line_combo_->addItem(held_name_or_id(line->line_name, id), id);
     }
     column->addWidget(line_combo_);
     column->addWidget(new QLabel(QStringLiteral("駅の選択:"), page));
@@ -121,7 +122,7 @@ void AddStationDialog::_fill_station_combo() {
         return;
     for (const LineStation& entry : line->station_list) {
         const Station* station = project_.station(entry.station_id);
-        station_combo_->addItem(station ? name_or_id(station->station_name, entry.station_id)
+        station_combo_->addItem(station ? held_name_or_id(station->station_name, entry.station_id)
                                         : entry.station_id,
                                 entry.station_id);
     }

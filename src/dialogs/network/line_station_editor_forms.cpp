@@ -3,6 +3,7 @@
 
 #include "line_station_editor.h"
 
+#include "core/records.h"
 #include "network_texts.h"
 
 #include "common/project_window.h"
@@ -106,7 +107,7 @@ QString LineStationEditorDialog::_selected_id(const QListWidget* list) const {
 }
 
 QString LineStationEditorDialog::_line_name_or_id(const Line& line) const {
-    return name_or_id(line.line_name, line.line_id);
+    return held_name_or_id(line.line_name, line.line_id);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,13 +2,10 @@
 
 #include "common/gui_utils.h"
 #include "core/project.h"
+#include "core/records.h"
 #include "core/text_cut.h"
 
 namespace tramola {
-
-QString name_or_id(const QString& name, const QString& id) {
-    return name.isNull() ? id : name;
-}
 
 QString line_item_html(const Line& line) {
     const QString name = line.line_name.toHtmlEscaped();
@@ -20,14 +17,14 @@ QString line_item_html(const Line& line) {
 }
 
 QString station_item_text(const Station& station, const LineStation& entry) {
-    const QString name = name_or_id(station.station_name, entry.station_id);
+    const QString name = held_name_or_id(station.station_name, entry.station_id);
     if (entry.station_number && !entry.station_number->isEmpty())
         return QStringLiteral("[%1] %2").arg(*entry.station_number, name);
     return name;
 }
 
 QString track_item_text(const Track& track) {
-    return track.track_name.isEmpty() ? track.track_id : track.track_name;
+    return name_or_id(track.track_name, track.track_id);
 }
 
 QString station_heading_html(const QString& line_name) {

@@ -12,9 +12,6 @@ struct LineStation;
 struct Station;
 struct Track;
 
-// The name, or the identifier when the record has no name member (a null text).
-QString name_or_id(const QString& name, const QString& id);
-
 // Rich text of a line's list entry: the symbol in brackets, bold and in the line's colour,
 // then the name; the name alone without a symbol.
 QString line_item_html(const Line& line);

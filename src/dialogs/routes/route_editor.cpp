@@ -5,6 +5,7 @@
 #include "common/project_window.h"
 #include "common/prompts.h"
 #include "common/widgets.h"
+#include "core/records.h"
 #include "core/route_edits.h"
 #include "core/segment_edits.h"
 #include "segment_dialogs.h"
@@ -275,7 +276,7 @@ void RouteEditorDialog::_on_delete_route() {
     if (id.isEmpty())
         return;
     const Route* route = project_.route(id);
-    const QString name = route && !route->route_name.isEmpty() ? route->route_name : id;
+    const QString name = name_or_id(route ? route->route_name : QString(), id);
     const auto answer = prompts().question(
         this, QStringLiteral("運行系統の削除"),
         QStringLiteral("「%1」を削除しますか？\n"
@@ -308,7 +309,7 @@ QWidget* RouteEditorDialog::_make_segment_row(const LineSegment& segment, qsizet
     const Line* line = project_.line(segment.line_id);
     layout->addWidget(color_bar(line_color_of(line), 10, row));
     auto* line_label =
-        plain_label(line && !line->line_name.isEmpty() ? line->line_name : segment.line_id, row);
+        plain_label(name_or_id(line ? line->line_name : QString(), segment.line_id), row);
     line_label->setFixedWidth(140);
     line_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(line_label);

@@ -1,5 +1,6 @@
 #include "segment_dialogs.h"
 
+#include "core/records.h"
 #include "dialogs/adding_support.h"
 
 #include "common/prompts.h"
@@ -32,11 +33,6 @@ void select_data(QComboBox* combo, const QString& value) {
 
 } // namespace
 
-QString station_display_name(const TramolaProject& project, const QString& station_id) {
-    const Station* station = project.station(station_id);
-    return station && !station->station_name.isEmpty() ? station->station_name : station_id;
-}
-
 // ---------------------------------------------------------------------------------------
 // SelectSegmentDialog
 
@@ -58,7 +54,7 @@ SelectSegmentDialog::SelectSegmentDialog(QWidget* parent, const TramolaProject& 
         const Line* line = project_.line(id);
         if (!line || line->station_list.size() < 2)
             continue;
-        line_combo_->addItem(line->line_name.isEmpty() ? id : line->line_name, id);
+        line_combo_->addItem(name_or_id(line->line_name, id), id);
     }
     form->addRow(QStringLiteral("路線:"), line_combo_);
 

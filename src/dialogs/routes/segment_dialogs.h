@@ -69,7 +69,4 @@ private:
     QComboBox* station_combo_ = nullptr;
 };
 
-// A station's name, or its identifier when it has none.
-QString station_display_name(const TramolaProject& project, const QString& station_id);
-
 } // namespace tramola

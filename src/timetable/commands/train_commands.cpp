@@ -2,6 +2,7 @@
 
 #include "common/prompts.h"
 #include "core/project.h"
+#include "core/records.h"
 #include "core/train_edits.h"
 #include "timetable/grid/model.h"
 
@@ -97,9 +98,7 @@ std::optional<int> split_position(QWidget* parent, TimetableModel& model, const 
     case SplitRefusal::None:
         break;
     }
-    const Station* station = model.project->station(split_station);
-    const QString station_name =
-        station && !station->station_name.isEmpty() ? station->station_name : split_station;
+    const QString station_name = station_display_name(*model.project, split_station);
     if (!ask_yes_no(parent, QStringLiteral("確認"),
                     QStringLiteral("%1でこの列車を分割しますか？").arg(station_name)))
         return std::nullopt;

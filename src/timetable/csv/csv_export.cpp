@@ -1,5 +1,6 @@
 #include "csv_export.h"
 
+#include "core/records.h"
 #include "csv_dialogs.h"
 
 #include "common/prompts.h"
@@ -42,8 +43,7 @@ QString terminal_station_name(const MasterTrain* master, const TramolaProject& p
         const Stop& s = master->stops[i];
         if (!s.arrival_time && !s.departure_time)
             continue;
-        const Station* st = project.station(s.station_id);
-        return st && !st->station_name.isEmpty() ? st->station_name : s.station_id;
+        return station_display_name(project, s.station_id);
     }
     return QString();
 }

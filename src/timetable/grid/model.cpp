@@ -206,7 +206,7 @@ void TimetableModel::add_station_rows(int pos) {
     const Line* line = project->line(cfg.line_id);
     const QString color = line_color_of(line);
     const Station* st = project->station(cfg.station_id);
-    const QString name = st && !st->station_name.isEmpty() ? st->station_name : cfg.station_id;
+    const QString name = station_display_name(*project, cfg.station_id);
     auto add_row = [&](const QString& text, bool arrival) {
         const int grid_row = first_station_row() + int(station_rows.size());
         (arrival ? positions_[pos].arr_row : positions_[pos].dep_row) = grid_row;
@@ -445,8 +445,7 @@ QString TimetableModel::resolved_destination(int column) const {
     } else if (m) {
         for (auto it = m->stops.crbegin(); it != m->stops.crend(); ++it) {
             if (is_set(it->arrival_time) || is_set(it->departure_time)) {
-                const Station* st = project->station(it->station_id);
-                text = st && !st->station_name.isEmpty() ? st->station_name : it->station_id;
+                text = station_display_name(*project, it->station_id);
                 break;
             }
         }

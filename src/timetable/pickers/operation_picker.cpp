@@ -106,9 +106,9 @@ OperationItemWidget::OperationItemWidget(OperationPickerDialog* dialog, int inde
     if (diagram) {
         for (const QString& gid : diagram->operation_groups_order) {
             const auto g = diagram->operation_groups.find(gid);
-            QString name =
+            const QString name =
                 g != diagram->operation_groups.end() ? g->second.operation_group_name : QString();
-            group_combo_->addItem(name.isEmpty() ? gid : name, gid);
+            group_combo_->addItem(name_or_id(name, gid), gid);
         }
     }
     const OptString group = group_holding(diagram, operation_id_);

@@ -1,6 +1,7 @@
 #include "pickers.h"
 
 #include "common/gui_utils.h"
+#include "core/records.h"
 #include "core/train_edits.h"
 #include "picker_support.h"
 #include "timetable/grid/model.h"
@@ -164,9 +165,7 @@ DiagramPicker::DiagramPicker(QWidget* parent, TimetableModel& model_, QString tr
     const MasterTrain* master = route ? route->master_train(direction, train_id) : nullptr;
     for (const QString& id : project.diagrams_order) {
         const Diagram* diagram = project.diagram(id);
-        QString name = diagram ? diagram->diagram_name : QString();
-        if (name.isEmpty())
-            name = id;
+        const QString name = name_or_id(diagram ? diagram->diagram_name : QString(), id);
         // A check box reads "&" as a shortcut marker; the name is shown as it stands.
         auto* box =
             new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), host);

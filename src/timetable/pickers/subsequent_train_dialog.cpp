@@ -34,11 +34,6 @@ const Stop* first_departure(const MasterTrain& train) {
     return nullptr;
 }
 
-QString station_name(const TramolaProject& project, const QString& station_id) {
-    const Station* s = project.station(station_id);
-    return s && !s->station_name.isEmpty() ? s->station_name : station_id;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -56,7 +51,7 @@ QString TrainPicker::train_row_html(const TramolaProject& project, const MasterT
     QString html = number.toHtmlEscaped() + QLatin1Char(' ') + colored_span(short_text, color);
     QString search = number + QLatin1Char(' ') + short_text;
     if (const Stop* first = first_departure(train)) {
-        const QString name = station_name(project, first->station_id);
+        const QString name = station_display_name(project, first->station_id);
         html += QLatin1Char(' ') +
                 colored_span(
                     QStringLiteral("(%1 %2発)").arg(name, time_to_hhmm(*first->departure_time)),
@@ -253,8 +248,7 @@ void SubsequentTrainDialog::refill_links() {
         auto* route_combo = new QComboBox(box);
         for (const QString& rid : project.routes_order) {
             const Route* r = project.route(rid);
-            const QString name = r && !r->route_name.isEmpty() ? r->route_name : rid;
-            route_combo->addItem(name, rid);
+            route_combo->addItem(name_or_id(r ? r->route_name : QString(), rid), rid);
         }
         // A route or direction that is not offered shows as no choice, so that every entry
         // can still be chosen.
