@@ -1,6 +1,8 @@
 #include "timeline_trains.h"
 
 #include "clock_fields.h"
+#include "records.h"
+#include "route_stops.h"
 #include "timeline_rows.h"
 #include "train_edits.h"
 
@@ -129,44 +131,18 @@ QList<RouteStationEntry> route_station_sequence(const TramolaProject& project,
     const Route* route = project.route(route_id);
     if (!route)
         return entries;
-    QList<LineSegment> segments = route->line_segments;
-    if (is_inbound(direction)) {
-        std::reverse(segments.begin(), segments.end());
-        for (LineSegment& s : segments)
-            std::swap(s.start_station, s.end_station);
-    }
-    for (const LineSegment& segment : segments) {
-        const Line* line = project.line(segment.line_id);
-        if (!line)
-            continue;
-        const QString line_name = line->line_name.isEmpty() ? segment.line_id : line->line_name;
-        qsizetype from = -1;
-        qsizetype to = -1;
-        for (qsizetype i = 0; i < line->station_list.size(); ++i) {
-            const QString& id = line->station_list[i].station_id;
-            if (from < 0 && id == segment.start_station)
-                from = i;
-            if (to < 0 && id == segment.end_station)
-                to = i;
-        }
-        if (from < 0 || to < 0)
-            continue;
-        const bool along = from <= to;
-        for (qsizetype i = from;; i += along ? 1 : -1) {
-            const LineStation& ls = line->station_list[i];
-            const Station* station = project.station(ls.station_id);
-            RouteStationEntry e;
-            e.station_id = ls.station_id;
-            e.station_name = station ? station->station_name : ls.station_id;
-            e.line_name = line_name;
-            e.segment_id = segment.segment_id;
-            e.track_id = along ? ls.outbound_main_track : ls.inbound_main_track;
-            e.seq_idx = int(entries.size());
-            e.display_name = e.station_name + QLatin1Char('(') + line_name + QLatin1Char(')');
-            entries.append(e);
-            if (i == to)
-                break;
-        }
+    for (const StopConfig& position : route_stop_positions(project, *route, direction)) {
+        const Line* line = project.line(position.line_id);
+        const Station* station = project.station(position.station_id);
+        RouteStationEntry e;
+        e.station_id = position.station_id;
+        e.station_name = station ? station->station_name : position.station_id;
+        e.line_name = name_or_id(line ? line->line_name : QString(), position.line_id);
+        e.segment_id = position.segment_id;
+        e.track_id = position.track_id;
+        e.seq_idx = int(entries.size());
+        e.display_name = e.station_name + QLatin1Char('(') + e.line_name + QLatin1Char(')');
+        entries.append(e);
     }
     return entries;
 }

@@ -1,5 +1,6 @@
 #include "core/clock_fields.h"
 #include "core/history_manager.h"
+#include "core/route_stops.h"
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
 #include "core/timeline_trains.h"
@@ -435,6 +436,30 @@ TEST(TimelineTrains, DeadheadRefusalsAndPlacement) {
     r.start = jseq[1];
     r.end = jseq[2];
     EXPECT_EQ(add_deadhead(j, r).refusal, DeadheadRefusal::None);
+}
+
+// A deadhead's stop takes the main track of the grid's stop position: the station's first
+// entry on the line, also where the line lists the station again further on.
+TEST(TimelineTrains, StationSequenceTracksAreThoseOfTheStopPositions) {
+    TramolaProject p = timeline_plan({"X", "Y", "Z", "Y", "W"});
+    LineStation& again = p.lines.find("L").value().station_list[3];
+    again.outbound_main_track = "oY2";
+    again.inbound_main_track = "iY2";
+    for (const QString& direction : {OUT, QStringLiteral("inbound")}) {
+        const QList<RouteStationEntry> seq = route_station_sequence(p, "R", direction);
+        const QList<StopConfig> positions =
+            route_stop_positions(p, p.routes.find("R")->second, direction);
+        ASSERT_EQ(seq.size(), positions.size());
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            EXPECT_EQ(seq[i].station_id, positions[i].station_id);
+            EXPECT_EQ(seq[i].track_id, positions[i].track_id);
+        }
+    }
+    const QList<RouteStationEntry> seq = route_station_sequence(p, "R", OUT);
+    ASSERT_EQ(seq.size(), 5);
+    EXPECT_EQ(seq[3].display_name, "Y駅(本線)");
+    EXPECT_EQ(seq[3].track_id, OptString("oY"));
+    EXPECT_EQ(route_station_sequence(p, "R", "inbound")[1].track_id, OptString("iY"));
 }
 
 TEST(TimelineTrains, CandidatesLimitOrderAndCouplingPosition) {
