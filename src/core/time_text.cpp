@@ -131,11 +131,12 @@ std::optional<int> time_fields_to_seconds(QStringView text, TimeFields shape) {
     return int(total);
 }
 
-std::optional<QString> parse_time_entry(const QString& text) {
+std::optional<QString> parse_time_entry(const QString& text, EntryFields fields) {
     if (text.isEmpty())
         return std::nullopt;
     QString t;
     t.reserve(text.size());
+    bool digits_only = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= u'０' && u <= u'９')
@@ -144,12 +145,18 @@ std::optional<QString> parse_time_entry(const QString& text) {
             t.append(QLatin1Char(':'));
         else if ((u >= u'0' && u <= u'9') || u == u':')
             t.append(c);
-        else
+        else if (fields != EntryFields::Lenient)
             return std::nullopt;
+        else { // left to the field reader
+            t.append(c);
+            digits_only = false;
+        }
     }
-    std::optional<int> h, m, s;
+    std::optional<qint64> h, m, s;
     const auto parts = QStringView(t).split(QLatin1Char(':'));
     if (parts.size() == 1) {
+        if (!digits_only)
+            return std::nullopt;
         if (t.size() <= 4)
             t.append(QLatin1String("00"));
         if (t.size() > 6)
@@ -158,6 +165,13 @@ std::optional<QString> parse_time_entry(const QString& text) {
         h = read_entry_field(QStringView(t).mid(0, 2));
         m = read_entry_field(QStringView(t).mid(2, 2));
         s = read_entry_field(QStringView(t).mid(4, 2));
+    } else if (fields == EntryFields::Lenient) {
+        const auto f = read_time_fields(t, TimeFields::AtLeastTwo);
+        if (!f)
+            return std::nullopt;
+        h = f->hours;
+        m = f->minutes;
+        s = f->seconds;
     } else if (parts.size() == 2) {
         h = read_entry_field(parts[0]);
         m = read_entry_field(parts[1]);
@@ -169,7 +183,7 @@ std::optional<QString> parse_time_entry(const QString& text) {
     } else {
         return std::nullopt;
     }
-    if (!h || !m || !s || *h > 99 || *m > 59 || *s > 59)
+    if (!h || !m || !s || *h < 0 || *h > 99 || *m < 0 || *m > 59 || *s < 0 || *s > 59)
         return std::nullopt;
     return QStringLiteral("%1:%2:%3")
         .arg(*h, 2, 10, QLatin1Char('0'))

@@ -58,7 +58,15 @@ std::optional<TimeFieldValues> read_time_fields(QStringView text, TimeFields sha
 // or invalid text. Full-width digits and colon count. Without colons, one or two digits are
 // minutes after 0:00, three or four H:MM / HH:MM, five or six H:MM:SS / HH:MM:SS; "H:M" and
 // "H:M:S" give the fields directly. Hours run 0..99, minutes and seconds 0..59.
-std::optional<QString> parse_time_entry(const QString& text);
+// How the forms with colons are read:
+enum class EntryFields {
+    Typed, // two or three fields of digits only
+    // Two fields or more, each as read_integer takes it (surrounding blanks, a sign, digits of
+    // any script), fields after the third not read: an imported CSV cell.
+    Lenient,
+};
+std::optional<QString> parse_time_entry(const QString& text,
+                                        EntryFields fields = EntryFields::Typed);
 
 // A time moved by `delta` seconds, read with `shape`: nullopt for null or unreadable text
 // (the caller decides what such a time becomes); the result is kept within 00:00:00 and the

@@ -45,6 +45,36 @@ TEST(TimeText, EntryGrammar) {
     }
 }
 
+// The lenient fields of an imported cell: what the typed grammar refuses in the forms with
+// colons, and the forms without colons read alike.
+TEST(TimeText, EntryGrammarWithLenientFields) {
+    const struct {
+        const char16_t* text;
+        const char* typed;
+        const char* lenient;
+    } cases[] = {
+        {u"9:30", "09:30:00", "09:30:00"}, {u" 9 : 30 ", nullptr, "09:30:00"},
+        {u"+9:-0", nullptr, "09:00:00"},   {u"1:2:3:4", nullptr, "01:02:03"},
+        {u"1:2:3:x", nullptr, "01:02:03"}, {u"９：３０", "09:30:00", "09:30:00"},
+        {u"930", "09:30:00", "09:30:00"},  {u" 930", nullptr, nullptr},
+        {u"-1:00", nullptr, nullptr},      {u"9:60", nullptr, nullptr},
+        {u"9:", nullptr, nullptr},         {u"9.30", nullptr, nullptr},
+        {u"|09:30", nullptr, nullptr},     {u"1234567", nullptr, nullptr},
+    };
+    const auto shown = [](const std::optional<QString>& t) {
+        return t.value_or(QStringLiteral("<none>"));
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(shown(parse_time_entry(text)),
+                  c.typed ? QString::fromLatin1(c.typed) : QStringLiteral("<none>"))
+            << text.toStdString();
+        EXPECT_EQ(shown(parse_time_entry(text, EntryFields::Lenient)),
+                  c.lenient ? QString::fromLatin1(c.lenient) : QStringLiteral("<none>"))
+            << text.toStdString();
+    }
+}
+
 TEST(TimeText, FieldsToSeconds) {
     EXPECT_EQ(time_fields_to_seconds(QStringLiteral("09:30:00")), 9 * 3600 + 30 * 60);
     EXPECT_EQ(time_fields_to_seconds(QStringLiteral("101:00:00")), 101 * 3600);

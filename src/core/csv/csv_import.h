@@ -43,10 +43,9 @@ struct CsvImportResult {
 
 // ---- Reading ---------------------------------------------------------------------------
 
-// A time cell: HH:MM:SS (or nullopt) and whether it was marked passing by a trailing "?".
-// Accepts H:M, H:M:S (further fields ignored), and digits alone: 1-2 minutes, 3-4 hours
-// and minutes, 5-6 hours, minutes and seconds; full-width digits, colon and question mark
-// count. Hours 0..99, minutes and seconds 0..59. A leading "|" makes the cell unreadable.
+// A time cell: HH:MM:SS (or nullopt) and whether it was marked passing by a trailing "?" (or
+// "？"). The cell, trimmed and without that mark, is read by parse_time_entry with
+// EntryFields::Lenient (time_text.h); a leading "|" makes it unreadable.
 struct CsvTime {
     OptString time;
     bool passing = false;

@@ -1,5 +1,4 @@
 // Reading an imported timetable: time cells, midnight flags and the classification of rows.
-#include "core/integer_text.h"
 #include "core/records.h"
 #include "core/time_text.h"
 #include "csv_import.h"
@@ -14,54 +13,20 @@ namespace {
 constexpr int EVENING = 18 * 3600;
 constexpr int EARLY_MORNING = 6 * 3600;
 
-std::optional<int> two_ascii_digits(QStringView s) {
-    return (s.at(0).unicode() - '0') * 10 + (s.at(1).unicode() - '0');
-}
-
 } // namespace
 
 CsvTime parse_csv_time(const QString& cell) {
     QString t = cell.trimmed();
-    if (t.isEmpty())
-        return {};
-    for (QChar& c : t) {
-        const char16_t u = c.unicode();
-        if (u >= u'０' && u <= u'９')
-            c = QChar(char16_t(u - u'０' + u'0'));
-        else if (u == u'：')
-            c = QLatin1Char(':');
-        else if (u == u'？')
-            c = QLatin1Char('?');
-    }
     bool passing = false;
-    if (t.endsWith(QLatin1Char('?'))) {
+    if (t.endsWith(u'?') || t.endsWith(u'？')) {
         passing = true;
         t.chop(1);
         t = t.trimmed();
     }
-    std::optional<int> h, m, s;
-    if (t.contains(QLatin1Char(':'))) {
-        const QList<QStringView> parts = QStringView(t).split(QLatin1Char(':'));
-        h = read_int(parts[0]);
-        m = read_int(parts[1]);
-        s = parts.size() >= 3 ? read_int(parts[2]) : std::optional<int>(0);
-    } else {
-        if (t.isEmpty() || t.size() > 6)
-            return {};
-        for (const QChar c : t)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return {};
-        const QString six =
-            (t.size() <= 2 ? QStringLiteral("00") + t.rightJustified(2, u'0') + QStringLiteral("00")
-             : t.size() <= 4 ? t.rightJustified(4, u'0') + QStringLiteral("00")
-                             : t.rightJustified(6, u'0'));
-        h = two_ascii_digits(QStringView(six).mid(0, 2));
-        m = two_ascii_digits(QStringView(six).mid(2, 2));
-        s = two_ascii_digits(QStringView(six).mid(4, 2));
-    }
-    if (!h || !m || !s || *h < 0 || *h > 99 || *m < 0 || *m > 59 || *s < 0 || *s > 59)
+    const OptString time = parse_time_entry(t, EntryFields::Lenient);
+    if (!time)
         return {};
-    return {seconds_to_time(*h * 3600 + *m * 60 + *s), passing};
+    return {time, passing};
 }
 
 QList<bool> midnight_flags(const QList<std::optional<int>>& first_times) {
