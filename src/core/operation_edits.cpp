@@ -1,5 +1,7 @@
 #include "operation_edits.h"
 
+#include "time_text.h"
+
 #include <algorithm>
 
 namespace tramola {
@@ -150,9 +152,7 @@ ClockFields depot_minute_changed(ClockFields boxes) {
 std::optional<QString> depot_time_text(ClockFields boxes) {
     if (boxes.hour < 0 || boxes.minute < 0)
         return std::nullopt;
-    return QStringLiteral("%1:%2:00")
-        .arg(boxes.hour, 2, 10, QLatin1Char('0'))
-        .arg(boxes.minute, 2, 10, QLatin1Char('0'));
+    return hour_minute_time(boxes.hour, boxes.minute);
 }
 
 QList<AssignedTrain> operation_trains_info(const TramolaProject& project, const QString& diagram_id,

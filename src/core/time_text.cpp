@@ -47,6 +47,12 @@ QString seconds_to_time(int seconds) {
         .arg(s, 2, 10, QLatin1Char('0'));
 }
 
+QString hour_minute_time(int hour, int minute) {
+    return QStringLiteral("%1:%2:00")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
 QString time_to_hhmm(const QString& text) {
     const auto secs = time_to_seconds(text);
     if (!secs)

@@ -16,6 +16,8 @@ namespace tramola {
 std::optional<int> time_to_seconds(const QString& text);
 // "HH:MM:SS" for a second count; negative counts are clamped to 00:00:00.
 QString seconds_to_time(int seconds);
+// "HH:MM:00" of an hour (0 or more) and a minute (0..59), as the hour and minute boxes write it.
+QString hour_minute_time(int hour, int minute);
 // "HH:MM" of a stored time text; an unreadable text is returned unchanged.
 QString time_to_hhmm(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "timeline_edits.h"
 
+#include "time_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -249,9 +251,7 @@ EventList edit_stabling(TramolaProject& project, const QString& diagram_id,
 
 QString minutes_to_time_text(double minutes) {
     const int whole = static_cast<int>(std::floor(std::max(0.0, minutes)));
-    return QStringLiteral("%1:%2:00")
-        .arg(whole / 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return hour_minute_time(whole / 60, whole % 60);
 }
 
 } // namespace tramola

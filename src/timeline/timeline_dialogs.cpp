@@ -3,6 +3,7 @@
 #include "common/html_delegate.h"
 #include "common/prompts.h"
 #include "core/clock_fields.h"
+#include "core/time_text.h"
 #include "core/timeline_rows.h"
 
 #include <QButtonGroup>
@@ -91,9 +92,7 @@ void ClockBoxes::set(int h, int m) const {
 QString ClockBoxes::text() const {
     int m = minute->value();
     m = m < 0 ? 59 : (m > 59 ? 0 : m);
-    return QStringLiteral("%1:%2:00")
-        .arg(hour->value(), 2, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'));
+    return hour_minute_time(hour->value(), m);
 }
 
 // ---------------------------------------------------------------------------------------
