@@ -349,6 +349,13 @@ TrainOperationListEvent::TrainOperationListEvent(QString route_id_, QString dire
 
 TRAMOLA_DIAGRAM_CHECKS(TrainOperationListEvent)
 
+EventScope TrainOperationListEvent::scope() const {
+    EventScope touched = train_scope(diagram_id);
+    if (operation.operation_id)
+        touched.operation_ids.append(*operation.operation_id);
+    return touched;
+}
+
 void TrainOperationListEvent::_put(TramolaProject& project) const {
     if (DiagramTrain* record = _diagram_record(project, diagram_id))
         put_at(record->operations, index, operation);
@@ -386,6 +393,15 @@ TRAMOLA_DIAGRAM_CHANGE(ChangeTrainCarCountEvent, OptInt, car_count, old_value, n
 TRAMOLA_DIAGRAM_CHANGE(ChangeTrainDestinationEvent, OptString, destination, old_value, new_value)
 TRAMOLA_DIAGRAM_CHANGE(ChangeSubsequentTrainEvent, QList<SubsequentTrainLink>, subsequent_trains,
                        old_subsequent_trains, new_subsequent_trains)
+
+EventScope ChangeTrainOperationEvent::scope() const {
+    EventScope touched = train_scope(diagram_id, EventScope::Kind::TrainOperations);
+    for (const auto* list : {&old_operations, &new_operations})
+        for (const OperationAssignment& a : *list)
+            if (a.operation_id)
+                touched.operation_ids.append(*a.operation_id);
+    return touched;
+}
 
 #undef TRAMOLA_DIAGRAM_CHANGE
 

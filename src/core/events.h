@@ -36,7 +36,10 @@ struct EventScope {
     enum class Kind {
         Train,      // one train's records: route_id, direction, train_id
         TrainOrder, // as Train, and the train enters, leaves or moves in an order list
-        Stablings,  // the temporary stablings of one operation: diagram_id, operation_id
+        // As Train, a change of the train's whole assignment list in diagram_id: every
+        // operation it had before and has after is in operation_ids.
+        TrainOperations,
+        Stablings, // the temporary stablings of one operation: diagram_id, operation_id
     };
     Kind kind = Kind::Train;
     QString route_id;
@@ -46,6 +49,9 @@ struct EventScope {
     // diagram shares, and for a train's removal from all its diagrams.
     QString diagram_id;
     QString operation_id;
+    // The operations a change of assignments names itself: the entry it adds or removes, or
+    // for TrainOperations the entries before and then after (unset ones left out).
+    QStringList operation_ids;
 
     bool is_train() const { return kind != Kind::Stablings; }
     // A train change on this route and direction ("inbound" or any other value).
@@ -133,7 +139,7 @@ public:
 protected:
     EventScope train_scope(const QString& diagram_id = QString(),
                            EventScope::Kind kind = EventScope::Kind::Train) const {
-        return {kind, route_id, direction, train_id, diagram_id, QString()};
+        return {kind, route_id, direction, train_id, diagram_id, QString(), {}};
     }
     // Transient lookups; nullptr when missing. Valid until the maps change.
     Route* _route(TramolaProject& project) const;
@@ -234,7 +240,7 @@ public:
     TrainOperationListEvent(QString route_id, QString direction, QString train_id,
                             QString diagram_id, int index, OperationAssignment operation);
     QString diagram_id;
-    EventScope scope() const override { return train_scope(diagram_id); }
+    EventScope scope() const override;
     int index;
     OperationAssignment operation;
 
@@ -262,7 +268,7 @@ public:
                               QString diagram_id, QList<OperationAssignment> old_operations,
                               QList<OperationAssignment> new_operations);
     QString diagram_id;
-    EventScope scope() const override { return train_scope(diagram_id); }
+    EventScope scope() const override;
     QList<OperationAssignment> old_operations;
     QList<OperationAssignment> new_operations;
 
@@ -453,7 +459,7 @@ public:
     QString diagram_id;
     QString operation_id;
     EventScope scope() const override {
-        return {EventScope::Kind::Stablings, {}, {}, {}, diagram_id, operation_id};
+        return {EventScope::Kind::Stablings, {}, {}, {}, diagram_id, operation_id, {}};
     }
 
     // Check D, then check O; both run before undo and before redo.

@@ -214,33 +214,36 @@ OptString previous_last_station(const TramolaProject& project, const QString& di
 QStringList operations_touched(const EventList& events, const TramolaProject& project,
                                const QString& diagram_id, const QStringList& shown) {
     QStringList touched;
-    auto add = [&](const OptString& id) {
-        if (id && shown.contains(*id) && !touched.contains(*id))
-            touched.append(*id);
+    auto add = [&](const QString& id) {
+        if (shown.contains(id) && !touched.contains(id))
+            touched.append(id);
+    };
+    // Wherever the train is now, in the shown diagram of any route.
+    auto add_present = [&](const QString& train_id) {
+        for (const auto& [route_id, route] : project.routes) {
+            const RouteDiagramTrains* container = route.container(diagram_id);
+            if (!container)
+                continue;
+            for (const QString* direction : {&INBOUND, &OUTBOUND}) {
+                const auto it = container->trains(*direction).find(train_id);
+                if (it != container->trains(*direction).end())
+                    for (const OperationAssignment& a : it->second.operations)
+                        if (a.operation_id)
+                            add(*a.operation_id);
+            }
+        }
     };
     for (const auto& event : events) {
-        if (const auto* s = dynamic_cast<const BaseTemporaryStablingEvent*>(event.get())) {
-            add(s->operation_id);
-        } else if (const auto* c = dynamic_cast<const ChangeTrainOperationEvent*>(event.get())) {
-            for (const auto* list : {&c->old_operations, &c->new_operations})
-                for (const OperationAssignment& a : *list)
-                    add(a.operation_id);
-        } else if (const auto* t = dynamic_cast<const BaseEvent*>(event.get())) {
-            // Wherever the train is now, in the shown diagram of any route.
-            for (const auto& [route_id, route] : project.routes) {
-                const RouteDiagramTrains* container = route.container(diagram_id);
-                if (!container)
-                    continue;
-                for (const QString* direction : {&INBOUND, &OUTBOUND}) {
-                    const auto it = container->trains(*direction).find(t->train_id);
-                    if (it != container->trains(*direction).end())
-                        for (const OperationAssignment& a : it->second.operations)
-                            add(a.operation_id);
-                }
-            }
-            if (const auto* l = dynamic_cast<const TrainOperationListEvent*>(event.get()))
-                add(l->operation.operation_id);
+        const EventScope scope = event->scope();
+        if (scope.kind == EventScope::Kind::Stablings) {
+            add(scope.operation_id);
+            continue;
         }
+        // A change of a whole assignment list names every operation it can touch.
+        if (scope.kind != EventScope::Kind::TrainOperations && !scope.train_id.isEmpty())
+            add_present(scope.train_id);
+        for (const QString& id : scope.operation_ids)
+            add(id);
     }
     return touched;
 }

@@ -1,6 +1,7 @@
 #include "core/events.h"
 #include "qt_print.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -762,6 +763,9 @@ TEST(Events, ReceiversTellClassesApart) {
 
 TEST(Events, ScopeSaysWhatAnEventTouches) {
     using K = EventScope::Kind;
+    OperationAssignment assignment, other, unset;
+    assignment.operation_id = QStringLiteral("op1");
+    other.operation_id = QStringLiteral("op2");
     const struct {
         const char* name;
         std::shared_ptr<HistoryEvent> event;
@@ -778,12 +782,25 @@ TEST(Events, ScopeSaysWhatAnEventTouches) {
         {"number", number(), K::Train, ""},
         {"stop", add_stop(make_stop(0, QStringLiteral("S1"))), K::Train, ""},
         {"stabling", stabling_add(), K::Stablings, "A"},
+        {"assignment added",
+         std::make_shared<AddTrainOperationEvent>(R, OUT, T1, QStringLiteral("A"), 0, assignment),
+         K::Train, "A"},
+        {"assignments changed",
+         std::make_shared<ChangeTrainOperationEvent>(R, OUT, T1, QStringLiteral("A"),
+                                                     QList<OperationAssignment>{assignment, unset},
+                                                     QList<OperationAssignment>{other, assignment}),
+         K::TrainOperations, "A"},
+    };
+    const QMap<QString, QStringList> named = {
+        {"assignment added", {"op1"}},
+        {"assignments changed", {"op1", "op2", "op1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const EventScope scope = c.event->scope();
         EXPECT_EQ(scope.kind, c.kind);
         EXPECT_EQ(scope.diagram_id, QString::fromLatin1(c.diagram));
+        EXPECT_EQ(scope.operation_ids, named.value(QString::fromLatin1(c.name)));
         if (c.kind == K::Stablings) {
             EXPECT_EQ(scope.operation_id, QStringLiteral("op1"));
             EXPECT_FALSE(scope.touches_trains_of(QString(), OUT));
