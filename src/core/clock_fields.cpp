@@ -2,6 +2,8 @@
 
 #include "time_text.h"
 
+#include <algorithm>
+
 namespace tramola {
 
 namespace {
@@ -33,6 +35,23 @@ QString two_digits(qint64 value) {
 }
 
 } // namespace
+
+ClockFields carry_minute(ClockFields boxes, int max_hour, BeforeHourZero at_hour_zero) {
+    if (boxes.minute >= 60) {
+        boxes.minute = 0;
+        boxes.hour = std::min(boxes.hour + 1, max_hour);
+    } else if (boxes.minute < 0) {
+        if (boxes.hour > 0) {
+            boxes.minute = 59;
+            boxes.hour -= 1;
+        } else if (at_hour_zero == BeforeHourZero::Stays) {
+            boxes.minute = 59;
+        } else {
+            boxes = {-1, -1};
+        }
+    }
+    return boxes;
+}
 
 ClockFields parse_clock_fields(const std::optional<QString>& text) {
     const auto fields = leading_fields(text);

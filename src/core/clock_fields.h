@@ -18,6 +18,15 @@ struct ClockFields {
 };
 ClockFields parse_clock_fields(const std::optional<QString>& text);
 
+// The boxes after a minute box that runs from -1 to 60 was set to `boxes.minute`: 60 is minute
+// 0 of the next hour (the hour at most `max_hour`), -1 minute 59 of the hour before. At hour 0
+// there is no hour before; `at_hour_zero` says what -1 gives there. Other minutes stay.
+enum class BeforeHourZero {
+    Stays, // 0:59
+    Unset, // both boxes -1
+};
+ClockFields carry_minute(ClockFields boxes, int max_hour, BeforeHourZero at_hour_zero);
+
 // Hours * 3600 + minutes * 60 + seconds from the first three fields, a missing field counting
 // 0; nullopt for null, empty or unreadable text.
 std::optional<int> clock_text_seconds(const std::optional<QString>& text);

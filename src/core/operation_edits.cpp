@@ -135,18 +135,7 @@ ClockFields depot_minute_changed(ClockFields boxes) {
             return boxes;
         boxes.hour = 0;
     }
-    if (boxes.minute >= 60) {
-        boxes.minute = 0;
-        boxes.hour = std::min(boxes.hour + 1, MAX_DEPOT_HOUR);
-    } else if (boxes.minute < 0) {
-        if (boxes.hour > 0) {
-            boxes.minute = 59;
-            boxes.hour -= 1;
-        } else {
-            boxes = {-1, -1};
-        }
-    }
-    return boxes;
+    return carry_minute(boxes, MAX_DEPOT_HOUR, BeforeHourZero::Unset);
 }
 
 std::optional<QString> depot_time_text(ClockFields boxes) {

@@ -47,16 +47,13 @@ ClockBoxes clock_row(QWidget* parent, QHBoxLayout* row) {
     row->addWidget(boxes.minute);
     row->addWidget(new QLabel(QStringLiteral("分"), parent));
     QObject::connect(boxes.minute, &QSpinBox::valueChanged, parent, [boxes](int value) {
-        if (value == 60) {
-            const QSignalBlocker block(boxes.minute);
-            boxes.minute->setValue(0);
-            boxes.hour->setValue(boxes.hour->value() + 1);
-        } else if (value == -1) {
-            const QSignalBlocker block(boxes.minute);
-            boxes.minute->setValue(59);
-            if (boxes.hour->value() > 0)
-                boxes.hour->setValue(boxes.hour->value() - 1);
-        }
+        const ClockFields carried = carry_minute({boxes.hour->value(), value},
+                                                 boxes.hour->maximum(), BeforeHourZero::Stays);
+        if (carried.minute == value)
+            return;
+        const QSignalBlocker block(boxes.minute);
+        boxes.minute->setValue(carried.minute);
+        boxes.hour->setValue(carried.hour);
     });
     return boxes;
 }

@@ -20,7 +20,8 @@ class QRadioButton;
 
 namespace tramola {
 
-// Minutes from -1 to 60; the owning dialog turns -1 and 60 into a carry into the hour.
+// Minutes from -1 to 60; the owning dialog turns -1 and 60 into a carry into the hour
+// (carry_minute, core/clock_fields.h).
 class RolloverMinuteSpinBox : public QSpinBox {
     Q_OBJECT
 public:

@@ -90,6 +90,28 @@ TEST(ClockFields, LenientReadings) {
     }
 }
 
+// The one carry of the rollover minute boxes: the depot boxes clear before hour 0, the
+// timeline's boxes stay at 0:59.
+TEST(ClockFieldsCarry, MinuteBoxesCarryIntoTheHour) {
+    using B = BeforeHourZero;
+    const struct {
+        ClockFields boxes;
+        int max_hour;
+        B at_zero;
+        ClockFields expected;
+    } cases[] = {
+        {{7, 60}, 99, B::Stays, {8, 0}},    {{99, 60}, 99, B::Stays, {99, 0}},
+        {{8, -1}, 99, B::Stays, {7, 59}},   {{0, -1}, 99, B::Stays, {0, 59}},
+        {{0, -1}, 99, B::Unset, {-1, -1}},  {{8, -1}, 99, B::Unset, {7, 59}},
+        {{23, 45}, 99, B::Unset, {23, 45}}, {{5, 60}, 5, B::Unset, {5, 0}},
+    };
+    for (const auto& c : cases) {
+        const ClockFields got = carry_minute(c.boxes, c.max_hour, c.at_zero);
+        EXPECT_EQ(got.hour, c.expected.hour) << c.boxes.hour << ":" << c.boxes.minute;
+        EXPECT_EQ(got.minute, c.expected.minute) << c.boxes.hour << ":" << c.boxes.minute;
+    }
+}
+
 TEST(DepotTimeBoxes, RolloverAndClearing) {
     struct Case {
         const char* what;
