@@ -3,6 +3,7 @@
 #include "gui_utils.h"
 #include "prompts.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -244,6 +245,24 @@ QListWidget* make_reorderable(QListWidget* list) {
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDefaultDropAction(Qt::MoveAction);
     return list;
+}
+
+QPushButton* add_accept_cancel_row(QDialog* dialog, QBoxLayout* layout, const QString& accept_text,
+                                   AcceptCancelRow style) {
+    auto* row = new QHBoxLayout();
+    if (style.right_aligned)
+        row->addStretch();
+    auto* accept = new QPushButton(accept_text, dialog);
+    if (style.accept_is_default)
+        accept->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
+    if (!style.cancel_auto_default)
+        cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(accept);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    return accept;
 }
 
 } // namespace tramola

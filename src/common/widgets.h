@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
+class QDialog;
 class QFrame;
 class QHBoxLayout;
 class QLayout;
@@ -128,5 +130,18 @@ QLabel* make_placeholder_label(const QString& text, QWidget* parent);
 QListWidget* make_reorderable_list(QWidget* parent);
 // Makes `list` such a list; returns it.
 QListWidget* make_reorderable(QListWidget* list);
+
+// How a dialog's row of the accepting button and "キャンセル" is laid out and answers Enter.
+struct AcceptCancelRow {
+    bool right_aligned = true;        // a stretch before the buttons
+    bool accept_is_default = true;    // Enter presses the accepting button
+    bool cancel_auto_default = false; // Enter on a focused "キャンセル" presses it
+};
+
+// The accepting button and "キャンセル" (which rejects) in a row added to `layout`; returns
+// the accepting button, which the caller connects.
+QPushButton* add_accept_cancel_row(QDialog* dialog, QBoxLayout* layout,
+                                   const QString& accept_text = QStringLiteral("OK"),
+                                   AcceptCancelRow style = {});
 
 } // namespace tramola

@@ -1,5 +1,6 @@
 #include "adding_support.h"
 
+#include "common/widgets.h"
 #include "core/network_edits.h"
 
 #include <QBoxLayout>
@@ -64,20 +65,6 @@ QString identifier_error(const QString& trimmed, bool in_use, const IdentifierMe
     return QString();
 }
 
-QPushButton* add_button_row(QDialog* dialog, QBoxLayout* layout, const QString& accept_text) {
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    auto* accept = new QPushButton(accept_text, dialog);
-    accept->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(accept);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    return accept;
-}
-
 IdNameDialog::IdNameDialog(QWidget* parent, const Texts& texts,
                            std::function<bool(const QString&)> in_use)
     : QDialog(parent), in_use_(std::move(in_use)) {
@@ -88,7 +75,7 @@ IdNameDialog::IdNameDialog(QWidget* parent, const Texts& texts,
     error_label_ = add_error_line(this, column, id_edit_);
     name_edit_ = add_captioned_field(this, column, texts.name_caption, texts.name_example);
     column->addStretch();
-    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
+    add_button_ = add_accept_cancel_row(this, column, QStringLiteral("追加"));
     connect(add_button_, &QPushButton::clicked, this, &IdNameDialog::_on_add);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Pieces shared by the adding dialogs: captioned fields, the red error line under the
-// identifier field, the marked field, the button row, and the dialog that asks for nothing
-// but an identifier and a name.
+// identifier field, the marked field, and the dialog that asks for nothing but an identifier
+// and a name.
 
 #include <QDialog>
 #include <QString>
@@ -45,9 +45,6 @@ struct IdentifierMessages {
 
 // The message of the first failing check of a trimmed identifier, or an empty text.
 QString identifier_error(const QString& trimmed, bool in_use, const IdentifierMessages& messages);
-
-// A stretch, then the accepting button (the default one) and "キャンセル", which rejects.
-QPushButton* add_button_row(QDialog* dialog, QBoxLayout* layout, const QString& accept_text);
 
 // Asks for a new record's identifier and name; writes nothing. "追加" is refused, with the
 // reason in the error line under the identifier, until the trimmed identifier is valid and

@@ -2,6 +2,7 @@
 
 #include "common/html_delegate.h"
 #include "common/prompts.h"
+#include "common/widgets.h"
 #include "core/clock_fields.h"
 #include "core/time_text.h"
 #include "core/timeline_rows.h"
@@ -26,18 +27,6 @@
 namespace tramola {
 
 namespace {
-
-QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton** ok_out) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    *ok_out = ok;
-    return row;
-}
 
 ClockBoxes clock_row(QWidget* parent, QHBoxLayout* row) {
     ClockBoxes boxes{new QSpinBox(parent), new RolloverMinuteSpinBox(parent)};
@@ -123,8 +112,9 @@ TemporaryStablingDialog::TemporaryStablingDialog(QWidget* parent,
     note_edit_ = new QPlainTextEdit(this);
     layout->addWidget(note_edit_);
     layout->addStretch();
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, &ok));
+    QPushButton* ok =
+        add_accept_cancel_row(this, layout, QStringLiteral("OK"),
+                              {.accept_is_default = false, .cancel_auto_default = true});
     // The scene that opened the dialog writes the stabling and marks the project modified.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -199,8 +189,9 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
     reversed_check_ = new QCheckBox(QStringLiteral("方反"), this);
     layout->addWidget(reversed_check_);
     layout->addStretch();
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, &ok));
+    QPushButton* ok =
+        add_accept_cancel_row(this, layout, QStringLiteral("OK"),
+                              {.accept_is_default = false, .cancel_auto_default = true});
     connect(ok, &QPushButton::clicked, this, &AddDeadheadDialog::try_accept);
 
     if (project_) {
@@ -377,8 +368,9 @@ AddTrainToOperationDialog::AddTrainToOperationDialog(QWidget* parent, TramolaPro
     layout->addWidget(line);
     reversed_check_ = new QCheckBox(QStringLiteral("方反"), this);
     layout->addWidget(reversed_check_);
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, &ok));
+    QPushButton* ok =
+        add_accept_cancel_row(this, layout, QStringLiteral("OK"),
+                              {.accept_is_default = false, .cancel_auto_default = true});
     connect(ok, &QPushButton::clicked, this, &AddTrainToOperationDialog::try_accept);
     connect(candidate_list_, &QListWidget::itemDoubleClicked, this,
             &AddTrainToOperationDialog::try_accept);

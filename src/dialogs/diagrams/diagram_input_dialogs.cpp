@@ -1,5 +1,6 @@
 #include "diagram_input_dialogs.h"
 
+#include "common/widgets.h"
 #include "core/project.h"
 #include "core/text_cut.h"
 #include "dialogs/adding_support.h"
@@ -36,7 +37,7 @@ DiagramTextsDialog::DiagramTextsDialog(QWidget* parent, const TramolaProject& pr
     keep_first_character_on_finish(initial_edit_);
     column->addStretch();
 
-    accept_button_ = add_button_row(this, column, accept_text);
+    accept_button_ = add_accept_cancel_row(this, column, accept_text);
 
     connect(accept_button_, &QPushButton::clicked, this, &DiagramTextsDialog::check_and_accept);
 }

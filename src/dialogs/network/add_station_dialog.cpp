@@ -5,6 +5,7 @@
 #include "network_texts.h"
 
 #include "common/prompts.h"
+#include "common/widgets.h"
 #include "core/project.h"
 
 #include <QButtonGroup>
@@ -42,7 +43,7 @@ AddStationDialog::AddStationDialog(QWidget* parent, const TramolaProject& projec
     pages_->addWidget(_build_existing_page());
     column->addWidget(pages_);
     column->addStretch();
-    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
+    add_button_ = add_accept_cancel_row(this, column, QStringLiteral("追加"));
 
     existing_radio_->setEnabled(line_combo_->count() > 0);
     connect(new_radio_, &QRadioButton::toggled, this,

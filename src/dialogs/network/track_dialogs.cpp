@@ -3,6 +3,7 @@
 #include "dialogs/adding_support.h"
 
 #include "common/prompts.h"
+#include "common/widgets.h"
 #include "core/project.h"
 #include "core/text_cut.h"
 
@@ -38,7 +39,7 @@ AddTrackDialog::AddTrackDialog(QWidget* parent, const Station& station) : QDialo
         add_captioned_field(this, column, QStringLiteral("発着番線名:"), QStringLiteral("例) 1番"));
     short_name_edit_ = add_captioned_field(this, column, SHORT_NAME_LABEL, QStringLiteral("例) 1"));
     column->addStretch();
-    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
+    add_button_ = add_accept_cancel_row(this, column, QStringLiteral("追加"));
 
     connect(id_edit_, &QLineEdit::textChanged, this, &AddTrackDialog::_on_id_changed);
     // Only the user's own typing stops the mirroring, not the text mirroring puts there.
@@ -107,7 +108,7 @@ EditTrackDialog::EditTrackDialog(QWidget* parent, const QString& track_id,
     short_name_edit_ = add_captioned_field(this, column, SHORT_NAME_LABEL);
     short_name_edit_->setText(track_short_name);
     column->addStretch();
-    ok_button_ = add_button_row(this, column, QStringLiteral("OK"));
+    ok_button_ = add_accept_cancel_row(this, column, QStringLiteral("OK"));
 
     connect(short_name_edit_, &QLineEdit::editingFinished, this,
             [this] { cut_short_name(short_name_edit_); });

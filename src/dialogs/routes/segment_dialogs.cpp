@@ -4,6 +4,7 @@
 #include "dialogs/adding_support.h"
 
 #include "common/prompts.h"
+#include "common/widgets.h"
 #include "core/segment_edits.h"
 
 #include <QComboBox>
@@ -93,8 +94,8 @@ SelectSegmentDialog::SelectSegmentDialog(QWidget* parent, const TramolaProject& 
     column->addWidget(note);
     column->addStretch();
 
-    ok_button_ =
-        add_button_row(this, column, is_add ? QStringLiteral("追加") : QStringLiteral("決定"));
+    ok_button_ = add_accept_cancel_row(this, column,
+                                       is_add ? QStringLiteral("追加") : QStringLiteral("決定"));
 
     connect(line_combo_, &QComboBox::currentIndexChanged, this,
             &SelectSegmentDialog::_fill_station_combos);
@@ -200,7 +201,7 @@ SplitSegmentDialog::SplitSegmentDialog(QWidget* parent, const TramolaProject& pr
     form->addRow(QStringLiteral("分割点とする駅:"), station_combo_);
     column->addLayout(form);
     column->addStretch();
-    QPushButton* split = add_button_row(this, column, QStringLiteral("分割"));
+    QPushButton* split = add_accept_cancel_row(this, column, QStringLiteral("分割"));
     connect(split, &QPushButton::clicked, this, &QDialog::accept);
 }
 

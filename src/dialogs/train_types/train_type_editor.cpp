@@ -79,7 +79,7 @@ AddTrainTypeDialog::AddTrainTypeDialog(QWidget* parent) : QDialog(parent) {
     column->addLayout(form);
     column->addStretch();
 
-    add_button_ = add_button_row(this, column, QStringLiteral("追加"));
+    add_button_ = add_accept_cancel_row(this, column, QStringLiteral("追加"));
     connect(add_button_, &QPushButton::clicked, this, &AddTrainTypeDialog::_on_add_clicked);
 }
 

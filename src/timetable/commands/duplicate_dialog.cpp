@@ -1,6 +1,7 @@
 #include "duplicate_dialog.h"
 
 #include "common/prompts.h"
+#include "common/widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,16 +52,9 @@ DuplicateTrainWithConditionsDialog::DuplicateTrainWithConditionsDialog(QWidget* 
     halves->addLayout(build_copy_column(), 1);
 
     outer->addSpacing(10);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    QPushButton* ok =
+        add_accept_cancel_row(this, outer, QStringLiteral("OK"), {.cancel_auto_default = true});
     connect(ok, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &DuplicateTrainWithConditionsDialog::reject);
 
     connect(offset_group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)

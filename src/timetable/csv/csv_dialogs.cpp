@@ -1,5 +1,7 @@
 #include "csv_dialogs.h"
 
+#include "common/widgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,24 +10,6 @@
 #include <QVBoxLayout>
 
 namespace tramola {
-
-namespace {
-
-QHBoxLayout* ok_cancel_row(QDialog* dialog, bool leading_stretch) {
-    auto* row = new QHBoxLayout;
-    if (leading_stretch)
-        row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
-} // namespace
 
 ExportCsvSettingsDialog::ExportCsvSettingsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("エクスポートオプション"));
@@ -54,7 +38,9 @@ ExportCsvSettingsDialog::ExportCsvSettingsDialog(QWidget* parent) : QDialog(pare
     chk_include_pass_ = box(u"通過・運転停車の時刻も出力する", defaults.include_pass);
     chk_show_seconds_ = box(u"発着時刻は秒まで出力する", defaults.show_seconds);
     chk_over24_ = box(u"24時以降の時刻表記を使用する", defaults.over24);
-    layout->addLayout(ok_cancel_row(this, false));
+    QPushButton* ok = add_accept_cancel_row(this, layout, QStringLiteral("OK"),
+                                            {.right_aligned = false, .cancel_auto_default = true});
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 CsvExportOptions ExportCsvSettingsDialog::options() const {
@@ -111,7 +97,9 @@ ImportCsvSettingsDialog::ImportCsvSettingsDialog(const QString& route_name,
     connect(chk_delete_existing_, &QCheckBox::stateChanged, this,
             &ImportCsvSettingsDialog::_on_delete_existing_changed);
     layout->addStretch();
-    layout->addLayout(ok_cancel_row(this, true));
+    QPushButton* ok =
+        add_accept_cancel_row(this, layout, QStringLiteral("OK"), {.cancel_auto_default = true});
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void ImportCsvSettingsDialog::_on_delete_existing_changed(int state) {
