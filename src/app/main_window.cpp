@@ -216,8 +216,7 @@ GridTarget MainWindow::_current_grid_target() const {
     GridTarget target;
     target.route_id = sidebar_->current_route_id();
     target.diagram_id = sidebar_->current_diagram_id();
-    target.direction =
-        QString::fromLatin1(current_tab() == Tab::Inbound ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
+    target.direction = direction_name(current_tab() == Tab::Inbound);
     return target;
 }
 

@@ -25,7 +25,17 @@ inline constexpr const char* DIRECTION_OUTBOUND = "outbound";
 inline constexpr const char* DIRECTION_INBOUND = "inbound";
 // "inbound" selects the inbound members; every other value the outbound ones.
 inline bool is_inbound(const QString& direction) {
-    return direction == QLatin1String("inbound");
+    return direction == QLatin1String(DIRECTION_INBOUND);
+}
+// A direction as stored: "inbound" or "outbound".
+inline const QString& direction_name(bool inbound) {
+    static const QString inbound_name = QString::fromLatin1(DIRECTION_INBOUND);
+    static const QString outbound_name = QString::fromLatin1(DIRECTION_OUTBOUND);
+    return inbound ? inbound_name : outbound_name;
+}
+// A direction as the interface names it: "上り" or "下り".
+inline QString direction_label(bool inbound) {
+    return inbound ? QStringLiteral("上り") : QStringLiteral("下り");
 }
 
 // Every record keeps the members it was read with that it does not model in `extra`, and

@@ -16,7 +16,7 @@ void append_segment(const Line& line, const LineSegment& segment, QList<StopConf
     if (start < 0 || end < 0)
         return;
     const bool forward = start <= end;
-    const QString direction = QString::fromLatin1(forward ? DIRECTION_OUTBOUND : DIRECTION_INBOUND);
+    const QString& direction = direction_name(!forward);
     // Each station's first entry on the line (its tracks), found once per segment.
     QHash<QString, const LineStation*> first_entries;
     for (qsizetype i = line.station_list.size() - 1; i >= 0; --i)

@@ -72,9 +72,8 @@ struct TravelledSegment {
 };
 
 template <class Rewrite> void rewrite_trains(Route& route, Rewrite&& rewrite) {
-    for (const char* direction : {DIRECTION_INBOUND, DIRECTION_OUTBOUND}) {
-        const bool inbound = is_inbound(QString::fromLatin1(direction));
-        OrderedMap<MasterTrain>& trains = inbound ? route.inbound_trains : route.outbound_trains;
+    for (const bool inbound : {true, false}) {
+        OrderedMap<MasterTrain>& trains = route.master_trains(direction_name(inbound));
         for (auto it = trains.begin(); it != trains.end(); ++it) {
             MasterTrain& train = it.value();
             if (train.stops.isEmpty())

@@ -9,8 +9,8 @@ namespace tramola {
 
 namespace {
 
-const QString INBOUND = QStringLiteral("inbound");
-const QString OUTBOUND = QStringLiteral("outbound");
+const QString& INBOUND = direction_name(true);
+const QString& OUTBOUND = direction_name(false);
 
 // Smallest and largest readable minutes of the train's stops.
 std::optional<std::pair<int, int>> time_range(const MasterTrain& master) {

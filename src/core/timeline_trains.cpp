@@ -12,8 +12,8 @@ namespace tramola {
 
 namespace {
 
-const QString INBOUND = QStringLiteral("inbound");
-const QString OUTBOUND = QStringLiteral("outbound");
+const QString& INBOUND = direction_name(true);
+const QString& OUTBOUND = direction_name(false);
 
 // "--:--" for an empty text, HH:MM when the first two fields read, else the first five
 // characters as they stand.
@@ -206,8 +206,8 @@ DeadheadResult add_deadhead(TramolaProject& project, const DeadheadRequest& requ
     container.order(request.direction).insert(position, id);
     result.train_id = id;
     result.events.push_back(std::make_shared<AddTrainEvent>(
-        request.route_id, is_inbound(request.direction) ? INBOUND : OUTBOUND, id,
-        request.diagram_id, position, train, master));
+        request.route_id, direction_name(is_inbound(request.direction)), id, request.diagram_id,
+        position, train, master));
     return result;
 }
 

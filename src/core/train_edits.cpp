@@ -56,10 +56,6 @@ std::optional<int> earliest_seconds(const MasterTrain& train) {
     return best;
 }
 
-QString direction_key(const QString& direction) {
-    return QString::fromLatin1(is_inbound(direction) ? DIRECTION_INBOUND : DIRECTION_OUTBOUND);
-}
-
 // One duplication command. Each pass first plans its copies (which trains, under which new
 // identifiers, linked how), then builds each copy's event, links included, and applies it
 // with its own redo, in the order the copies were planned.
@@ -105,7 +101,8 @@ private:
 
     static QString train_key(const QString& route_id, const QString& direction,
                              const QString& train_id) {
-        return route_id + QChar(0x1f) + direction_key(direction) + QChar(0x1f) + train_id;
+        return route_id + QChar(0x1f) + direction_name(is_inbound(direction)) + QChar(0x1f) +
+               train_id;
     }
 
     // Plans the copy of a train and, when asked, of the trains that follow it (each train
@@ -213,8 +210,7 @@ private:
         apply(project_, events_,
               std::make_shared<AddTrainEvent>(copy.route_id, copy.direction, copy.id, diagram_id_,
                                               position, record, master));
-        if (copy.route_id == route_id_ &&
-            direction_key(copy.direction) == direction_key(direction_))
+        if (copy.route_id == route_id_ && is_inbound(copy.direction) == is_inbound(direction_))
             ++own_copies_;
     }
 

@@ -162,8 +162,8 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
     route_combo_ = new QComboBox(this);
     layout->addWidget(route_combo_);
     auto* radios = new QHBoxLayout;
-    outbound_radio_ = new QRadioButton(QStringLiteral("下り"), this);
-    inbound_radio_ = new QRadioButton(QStringLiteral("上り"), this);
+    outbound_radio_ = new QRadioButton(direction_label(false), this);
+    inbound_radio_ = new QRadioButton(direction_label(true), this);
     outbound_radio_->setChecked(true);
     radios->addWidget(outbound_radio_);
     radios->addWidget(inbound_radio_);
@@ -223,7 +223,7 @@ AddDeadheadDialog::AddDeadheadDialog(QWidget* parent, TramolaProject* project, Q
 }
 
 QString AddDeadheadDialog::direction() const {
-    return inbound_radio_->isChecked() ? QStringLiteral("inbound") : QStringLiteral("outbound");
+    return direction_name(inbound_radio_->isChecked());
 }
 
 void AddDeadheadDialog::fill_stations() {
@@ -263,8 +263,7 @@ void AddDeadheadDialog::try_accept() {
     case DeadheadRefusal::StationOrder:
         prompts().warning(this, QStringLiteral("エラー"),
                           QStringLiteral("始発駅と終着駅の位置関係が%1の並び順に一致しません")
-                              .arg(inbound_radio_->isChecked() ? QStringLiteral("上り")
-                                                               : QStringLiteral("下り")));
+                              .arg(direction_label(inbound_radio_->isChecked())));
         return;
     case DeadheadRefusal::NoRoute:
         return;

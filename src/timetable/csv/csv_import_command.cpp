@@ -54,9 +54,7 @@ bool import_timetable_from_csv(QWidget* window, TimetableModel* shown_grid,
     if (path.isEmpty())
         return false;
     ImportCsvSettingsDialog dialog(route_name, diagram_name,
-                                   is_inbound(shown_grid->direction) ? QStringLiteral("上り")
-                                                                     : QStringLiteral("下り"),
-                                   window);
+                                   direction_label(is_inbound(shown_grid->direction)), window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const CsvImportChoice choice = dialog.choice();

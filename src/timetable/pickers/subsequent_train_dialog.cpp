@@ -255,8 +255,8 @@ void SubsequentTrainDialog::refill_links() {
         route_combo->setCurrentIndex(route_combo->findData(link.route_id));
         auto* direction_combo = new QComboBox(box);
         direction_combo->setFixedWidth(80);
-        direction_combo->addItem(QStringLiteral("下り"), QString::fromLatin1(DIRECTION_OUTBOUND));
-        direction_combo->addItem(QStringLiteral("上り"), QString::fromLatin1(DIRECTION_INBOUND));
+        direction_combo->addItem(direction_label(false), direction_name(false));
+        direction_combo->addItem(direction_label(true), direction_name(true));
         direction_combo->setCurrentIndex(direction_combo->findData(link.direction));
         combos->addWidget(route_combo, 1);
         combos->addWidget(direction_combo);
