@@ -33,14 +33,6 @@ int drawn_trains(const MainWindow& window) {
     return count;
 }
 
-void shoot(QWidget* widget, const char* name) {
-    const QString dir = qEnvironmentVariable("TRAMOLA_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QApplication::processEvents();
-    widget->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + ".png");
-}
-
 } // namespace
 
 TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
@@ -56,7 +48,7 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
     const int trains = drawn_trains(*window);
     ASSERT_GT(trains, 0);
     window->direction_tab_bar()->setCurrentIndex(0);
-    shoot(window.get(), "1_grid_before");
+    save_shot(window.get(), QStringLiteral("1_grid_before"));
 
     when_modal<RouteEditorDialog>([&](RouteEditorDialog* editor) {
         // a new route over the network: the harbour line from its end back to S3
@@ -71,7 +63,7 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
             select->ok_button()->click();
         });
         editor->_on_add_segment();
-        shoot(editor, "2_new_route");
+        save_shot(editor, QStringLiteral("2_new_route"));
 
         // the through route: split its first segment at S2
         editor->route_list()->setCurrentRow(0);
@@ -81,7 +73,7 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
         });
         const LineSegment first_segment = window->project.routes["main"].line_segments[0];
         editor->_on_split_segment(first_segment, 0);
-        shoot(editor, "3_split");
+        save_shot(editor, QStringLiteral("3_split"));
         editor->accept();
     });
     window->_on_edit_routes();
@@ -95,10 +87,10 @@ TEST_F(WindowTest, RouteEditorChangesReachTheSidebarGridAndGraph) {
     EXPECT_EQ(model->columnCount(), columns);
     EXPECT_GT(model->rowCount(), rows);
     EXPECT_EQ(model->data(model->index(model->first_station_row(), 0)).toString(), first_departure);
-    shoot(window.get(), "4_grid_after");
+    save_shot(window.get(), QStringLiteral("4_grid_after"));
     window->direction_tab_bar()->setCurrentIndex(2);
     EXPECT_EQ(drawn_trains(*window), trains);
-    shoot(window.get(), "5_graph_after");
+    save_shot(window.get(), QStringLiteral("5_graph_after"));
 }
 
 TEST_F(WindowTest, TrainTypeEditorMarksTheProjectAndTheGridFollows) {
@@ -106,7 +98,7 @@ TEST_F(WindowTest, TrainTypeEditorMarksTheProjectAndTheGridFollows) {
     const QString first_type = window->project.train_types_order.first();
     when_modal<TrainTypeEditorDialog>([&](TrainTypeEditorDialog* editor) {
         editor->short_name_edit()->setText(QStringLiteral("各停"));
-        shoot(editor, "6_train_types");
+        save_shot(editor, QStringLiteral("6_train_types"));
         editor->accept();
     });
     window->_on_edit_train_types();

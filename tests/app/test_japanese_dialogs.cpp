@@ -64,7 +64,7 @@ protected:
             poll.stop();
             seen = true;
             QApplication::processEvents();
-            save_screenshot(modal);
+            save_shot(modal, QString::fromLatin1(modal->metaObject()->className()));
             act(modal);
             // A failed expectation inside `act` must not leave the test waiting on the box.
             if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
@@ -73,14 +73,6 @@ protected:
         poll.start(10);
         open();
         EXPECT_TRUE(seen);
-    }
-
-    // TRAMOLA_DIALOG_SCREENSHOTS names a folder to look at the dialogs in.
-    static void save_screenshot(QWidget* dialog) {
-        const QString folder = qEnvironmentVariable("TRAMOLA_DIALOG_SCREENSHOTS");
-        if (!folder.isEmpty())
-            dialog->grab().save(QDir(folder).filePath(
-                QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(".png")));
     }
 
     AsAtStartup startup_;

@@ -18,12 +18,6 @@ using namespace tramola::testing;
 
 namespace {
 
-void shot(QWidget* page, const char* name) {
-    const QByteArray dir = qgetenv("TRAMOLA_SHOTS");
-    if (!dir.isEmpty())
-        page->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
-
 void add_group(MainWindow& window) {
     Diagram& d = window.project.diagrams.find("weekday").value();
     OperationGroup g;
@@ -96,7 +90,7 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     scene->add_stabling_in_gap("o1", gap1->start_m, gap1->start_m + 60);
     ASSERT_EQ(row_of<TemporaryStablingItem>(scene, "o1").size(), 1);
     QApplication::processEvents();
-    shot(window->operations_page(), "timeline_edited");
+    save_shot(window->operations_page(), QStringLiteral("timeline_edited"));
 
     // Each step undone and redone from the window.
     auto counts = [&] {
@@ -128,7 +122,7 @@ TEST_F(WindowTest, TimelineSessionSurvivesUndoRedoSaveAndReopen) {
     reopened->refresh_pages();
     TimelineScene* again = reopened->operations_page()->timeline_view()->scene();
     QApplication::processEvents();
-    shot(reopened->operations_page(), "timeline_reopened");
+    save_shot(reopened->operations_page(), QStringLiteral("timeline_reopened"));
     EXPECT_EQ(row_of<TrainTimelineItem>(again, "o1").size(), 1);
     EXPECT_EQ(row_of<TrainTimelineItem>(again, "o2").size(), 2);
     EXPECT_EQ(row_of<TemporaryStablingItem>(again, "o1").size(), 1);

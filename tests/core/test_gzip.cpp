@@ -4,6 +4,7 @@
 #include "core/io/project_io.h"
 #include "generate.h"
 #include "gzip_test_support.h"
+#include "qt_print.h"
 
 #include <QDateTime>
 #include <QDir>

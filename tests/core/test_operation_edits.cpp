@@ -1,5 +1,6 @@
 #include "core/clock_fields.h"
 #include "core/operation_edits.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

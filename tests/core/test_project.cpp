@@ -1,5 +1,6 @@
 #include "core/project.h"
 #include "gzip_test_support.h"
+#include "qt_print.h"
 
 #include <QDir>
 #include <QFile>

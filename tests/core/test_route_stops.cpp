@@ -1,4 +1,5 @@
 #include "core/route_stops.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

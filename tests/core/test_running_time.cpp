@@ -1,5 +1,6 @@
 #include "core/network_edits.h"
 #include "core/running_time.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "core/integer_text.h"
 #include "core/time_text.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,13 @@
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
 #include "core/timeline_trains.h"
+#include "qt_print.h"
 #include "timeline_plan.h"
 
 #include <gtest/gtest.h>
 
 using namespace tramola;
 using namespace tramola::testing;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/train_values.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "diagram/diagram_station.h"
 #include "diagram/diagram_view.h"
 #include "graph_builders.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -312,9 +313,7 @@ TEST(DiagramPageFixture, SmallProjectRendersTrainsAndNames) {
     QApplication::processEvents();
 
     const QImage image = page.grab().toImage();
-    const QByteArray out = qgetenv("TRAMOLA_GRAPH_SCREENSHOT");
-    if (!out.isEmpty())
-        image.save(QString::fromLocal8Bit(out));
+    tramola::testing::save_shot(image, QStringLiteral("graph_small"));
     // The rapid trains' red is on screen at 4:00 and later.
     bool red = false;
     for (int y = 0; y < image.height() && !red; ++y) {

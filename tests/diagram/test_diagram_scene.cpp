@@ -3,6 +3,7 @@
 #include "diagram/diagram_view.h"
 
 #include "graph_builders.h"
+#include "qt_print.h"
 
 #include <QApplication>
 #include <QGraphicsLineItem>

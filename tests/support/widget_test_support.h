@@ -5,11 +5,13 @@
 
 #include "common/prompts.h"
 #include "core/version.h"
+#include "qt_print.h"
 #include "run_tests.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QList>
 #include <QListWidget>
@@ -166,6 +168,20 @@ inline QPushButton* button_with_text(const QWidget& parent, const QString& text)
         if (button->text() == text)
             return button;
     return nullptr;
+}
+
+// Pictures for looking at: saved as NAME.png into the folder TRAMOLA_SHOTS names, when it is
+// set; nothing otherwise.
+inline void save_shot(const QImage& image, const QString& name) {
+    const QString folder = qEnvironmentVariable("TRAMOLA_SHOTS");
+    if (!folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+inline void save_shot(QWidget* widget, const QString& name) {
+    if (qEnvironmentVariableIsEmpty("TRAMOLA_SHOTS"))
+        return;
+    QApplication::processEvents();
+    save_shot(widget->grab().toImage(), name);
 }
 
 // Empties the (temporary) settings store between tests.

@@ -1,7 +1,7 @@
 // Export of the grid shown to CSV: the file byte for byte, its options, destinations,
 // time texts and the command's dialogs and messages.
-#include "../common/widget_test_support.h"
 #include "csv_fixture.h"
+#include "widget_test_support.h"
 
 #include "core/csv/csv.h"
 #include "qt_print.h"

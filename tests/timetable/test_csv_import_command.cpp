@@ -1,7 +1,7 @@
 // The import command: its refusals, options dialog, messages and all-or-nothing run, and a
 // file exported from one route imported into an empty one.
-#include "../common/widget_test_support.h"
 #include "csv_fixture.h"
+#include "widget_test_support.h"
 
 #include "core/history_manager.h"
 #include "qt_print.h"

@@ -1,5 +1,6 @@
 // Cell texts drawn from their kept layouts land on the same pixels as QPainter::drawText.
 
+#include "qt_print.h"
 #include "timetable/grid/line_text.h"
 
 #include <QFont>

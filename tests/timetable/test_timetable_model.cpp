@@ -1,6 +1,7 @@
 #include "grid_fixture.h"
 
 #include "core/history_manager.h"
+#include "qt_print.h"
 #include "timetable/grid/model.h"
 
 #include <QApplication>

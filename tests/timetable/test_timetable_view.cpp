@@ -4,6 +4,7 @@
 #include "timetable/grid/delegate.h"
 #include "timetable/grid/model.h"
 #include "timetable/grid/view.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -411,8 +412,7 @@ TEST_F(GridView, TooWideTextIsElidedAtTheEndWithTheFullTextInTheTooltip) {
             if (qGray(image.pixel(x, y)) < 128)
                 ink_at_start = true;
     EXPECT_TRUE(ink_at_start);
-    if (qEnvironmentVariableIsSet("TRAMOLA_SHOTS"))
-        view.grab().save(qEnvironmentVariable("TRAMOLA_SHOTS") + "/elided.png");
+    tramola::testing::save_shot(&view, QStringLiteral("elided"));
 }
 
 // What a repaint keeps (the texts' layouts, a column's records within one paint) never shows
