@@ -1,5 +1,6 @@
 #include "core/file_errors.h"
 #include "core/project.h"
+#include "qt_print.h"
 
 #include <QCoreApplication>
 #include <QDir>
