@@ -3,6 +3,7 @@
 #include "time_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tramola {
@@ -250,7 +251,10 @@ EventList edit_stabling(TramolaProject& project, const QString& diagram_id,
 }
 
 QString minutes_to_time_text(double minutes) {
-    const int whole = static_cast<int>(std::floor(std::max(0.0, minutes)));
+    // Bounded so that the seconds of the text still fit an int; NaN counts as 0.
+    constexpr double most = INT_MAX / 60;
+    const double bounded = minutes > 0 ? std::min(minutes, most) : 0.0;
+    const int whole = static_cast<int>(std::floor(bounded));
     return hour_minute_time(whole / 60, whole % 60);
 }
 

@@ -69,7 +69,8 @@ EventList add_stabling(TramolaProject& project, const QString& diagram_id,
 EventList edit_stabling(TramolaProject& project, const QString& diagram_id,
                         const QString& operation_id, int index, const TemporaryStabling& values);
 
-// "HH:MM:00" of a minute count (whole part, may pass 24:00).
+// "HH:MM:00" of a minute count (whole part, may pass 24:00); below 0 and NaN give 00:00:00,
+// and the count is bounded by the seconds an int holds.
 QString minutes_to_time_text(double minutes);
 
 } // namespace tramola

@@ -3,6 +3,7 @@
 #include "clock_fields.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tramola {
@@ -187,7 +188,10 @@ TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_i
 }
 
 int drag_row_delta(double dy) {
-    return static_cast<int>(std::nearbyint(dy / TIMELINE_ROW_HEIGHT));
+    const double rows = std::nearbyint(dy / TIMELINE_ROW_HEIGHT);
+    if (std::isnan(rows))
+        return 0;
+    return static_cast<int>(std::clamp(rows, double(-INT_MAX), double(INT_MAX)));
 }
 
 OptString previous_last_station(const TramolaProject& project, const QString& diagram_id,

@@ -83,7 +83,8 @@ QList<TimelineSpan> row_gaps(QList<TimelineSpan> elements);
 TimelineRow timeline_row(const TramolaProject& project, const QString& diagram_id,
                          const QString& operation_id, const QList<TimelineTrain>* trains = nullptr);
 
-// Rows moved by a vertical drag of `dy` px: dy / row height, halves to the even number.
+// Rows moved by a vertical drag of `dy` px: dy / row height, halves to the even number,
+// bounded by the int range (NaN: 0).
 int drag_row_delta(double dy);
 
 // The station where the operation's last train ending at or before `gap_start` ends (the last

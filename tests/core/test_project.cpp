@@ -624,3 +624,36 @@ TEST(ProjectWriting, MembersKeepTheOrderTheyWereReadIn) {
               R"("departure_time":null}]}},"trains_by_diagram":{"d":{"outbound_trains":[)"
               R"({"train_id":"t"}]}},"inbound_trains":{}})");
 }
+
+// A lone surrogate (half of a pair, pasted into a name) is written as U+FFFD in keys and values
+// alike; a whole pair as its character.
+TEST_F(ProjectFileTest, LoneSurrogatesAreWrittenAsTheReplacementCharacter) {
+    struct Case {
+        const char16_t* text;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {u"a\xD800z", "a\xEF\xBF\xBDz"},
+        {u"a\xDC00z", "a\xEF\xBF\xBDz"},
+        {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"z\xD800", "z\xEF\xBF\xBD"},
+        {u"\xD83D\xDE00!", "\xF0\x9F\x98\x80!"},
+        {u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        TramolaProject p;
+        Station s;
+        s.station_id = text;
+        s.station_name = text;
+        p.stations.insert({text, s});
+        p.save_project(path("s.tramola"));
+        const QByteArray bytes = read_text(path("s.tramola"));
+        const QByteArray utf8(c.utf8);
+        EXPECT_TRUE(bytes.contains("\"" + utf8 + "\": {")) << c.utf8;
+        EXPECT_TRUE(bytes.contains("\"station_name\": \"" + utf8 + "\"")) << c.utf8;
+        const TramolaProject back = load_project(path("s.tramola"));
+        ASSERT_EQ(back.stations.size(), 1u);
+        EXPECT_EQ(back.stations.begin()->second.station_name, QString::fromUtf8(utf8));
+    }
+}

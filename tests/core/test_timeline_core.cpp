@@ -1,6 +1,7 @@
 #include "core/clock_fields.h"
 #include "core/history_manager.h"
 #include "core/route_stops.h"
+#include "core/time_text.h"
 #include "core/timeline_edits.h"
 #include "core/timeline_rows.h"
 #include "core/timeline_trains.h"
@@ -8,6 +9,10 @@
 #include "timeline_plan.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
 
 using namespace tramola;
 using namespace tramola::testing;
@@ -180,8 +185,11 @@ TEST(TimelineRows, FirstAndLastTimesOfStopsWithBothTimes) {
 }
 
 TEST(TimelineRows, DragDistanceRoundsHalvesToEven) {
-    const QList<std::pair<double, int>> cases = {{34, 0},  {35, 0},    {36, 1},  {105, 2},
-                                                 {175, 2}, {-105, -2}, {-35, 0}, {-36, -1}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<std::pair<double, int>> cases = {
+        {34, 0},        {35, 0},          {36, 1},          {105, 2},         {175, 2},
+        {-105, -2},     {-35, 0},         {-36, -1},        {1e300, INT_MAX}, {-1e300, -INT_MAX},
+        {inf, INT_MAX}, {-inf, -INT_MAX}, {std::nan(""), 0}};
     for (const auto& [dy, rows] : cases)
         EXPECT_EQ(drag_row_delta(dy), rows) << dy;
 }
@@ -316,6 +324,16 @@ TEST(TimelineEdits, StablingEditRecordsBothPositions) {
     EXPECT_EQ(places(p, "A"), (QStringList{"s0@08:20", "s1@13:00"}));
     EXPECT_EQ(minutes_to_time_text(500), "08:20:00");
     EXPECT_EQ(minutes_to_time_text(2160), "36:00:00");
+}
+
+TEST(TimelineEdits, MinuteTextsOfCountsOutOfRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<std::pair<double, const char*>> cases = {
+        {-0.5, "00:00:00"},  {-inf, "00:00:00"},      {std::nan(""), "00:00:00"},
+        {59.99, "00:59:00"}, {1e300, "596523:14:00"}, {inf, "596523:14:00"}};
+    for (const auto& [minutes, text] : cases)
+        EXPECT_EQ(minutes_to_time_text(minutes), text) << minutes;
+    EXPECT_TRUE(time_to_seconds(minutes_to_time_text(inf)));
 }
 
 TEST(TimelineEdits, DeletingRestoresEveryEntryOnUndo) {

@@ -118,6 +118,19 @@ void JsonWriter::escape_utf8(std::string_view s) {
     out_.append(s.data() + run, s.size() - run);
 }
 
+QByteArray utf8_of(const QString& s) {
+    if (QStringView(s).isValidUtf16())
+        return s.toUtf8();
+    QString whole = s;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
+            ++i;
+        else if (whole[i].isSurrogate())
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole.toUtf8();
+}
+
 void JsonWriter::string(std::string_view utf8) {
     before_value();
     out_.push_back('"');
@@ -140,7 +153,7 @@ void JsonWriter::string(const QString& s) {
         out_.push_back('"');
         return;
     }
-    const QByteArray utf8 = s.toUtf8();
+    const QByteArray utf8 = utf8_of(s);
     string(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 

@@ -192,7 +192,7 @@ public:
     }
 
     void key(const QString& k) {
-        const QByteArray utf8 = k.toUtf8();
+        const QByteArray utf8 = utf8_of(k);
         w.key(std::string_view(utf8.constData(), size_t(utf8.size())));
     }
 
