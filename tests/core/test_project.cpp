@@ -657,3 +657,22 @@ TEST_F(ProjectFileTest, LoneSurrogatesAreWrittenAsTheReplacementCharacter) {
         EXPECT_EQ(back.stations.begin()->second.station_name, QString::fromUtf8(utf8));
     }
 }
+
+// U+FEFF at the start of a text is part of the text: reading keeps it, however many there are.
+TEST(ProjectReading, TextsKeepALeadingByteOrderMark) {
+    for (const char16_t* name : {u"\xFEFF"
+                                 u"一",
+                                 u"\xFEFF\xFEFF", u"\xFEFF", u"一\xFEFF"}) {
+        const QString text = QString::fromUtf16(name);
+        TramolaProject p;
+        Station s;
+        s.station_id = text;
+        s.station_name = text;
+        p.stations.insert({text, s});
+        const std::string file = p.to_dict().dump();
+        const TramolaProject back = project_from_json_text(file);
+        ASSERT_EQ(back.stations.size(), 1u);
+        EXPECT_EQ(back.stations.begin()->first, text) << file;
+        EXPECT_EQ(back.stations.begin()->second.station_name, text) << file;
+    }
+}

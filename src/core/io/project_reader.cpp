@@ -23,6 +23,16 @@ namespace tramola {
 
 namespace {
 
+// QString::fromUtf8 drops a byte-order mark at the start; a text of the file keeps one.
+QString text_of(std::string_view utf8) {
+    qsizetype marks = 0;
+    while (utf8.substr(size_t(marks) * 3, 3) == "\xEF\xBB\xBF")
+        ++marks;
+    const std::string_view rest = utf8.substr(size_t(marks) * 3);
+    const QString text = QString::fromUtf8(rest.data(), qsizetype(rest.size()));
+    return marks == 0 ? text : QString(marks, QChar(0xFEFF)) + text;
+}
+
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
@@ -67,7 +77,7 @@ public:
         std::string_view sv;
         if (e.get_string().get(sv))
             fail("文字列ではありません");
-        return QString::fromUtf8(sv.data(), qsizetype(sv.size()));
+        return text_of(sv);
     }
     // Identifiers and times repeat across thousands of stops: share one string each through
     // a small direct-mapped cache (a miss only costs the conversion).
@@ -80,7 +90,7 @@ public:
     QString intern_key(std::string_view sv) {
         const size_t n = sv.size();
         if (n > KEY_MAX)
-            return QString::fromUtf8(sv.data(), qsizetype(n));
+            return text_of(sv);
         uint64_t w[3] = {0, 0, 0};
         std::memcpy(w, sv.data(), n);
         const uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^
@@ -89,7 +99,7 @@ public:
         if (slot.text.isNull() || slot.len != n || std::memcmp(slot.key, w, sizeof w) != 0) {
             slot.len = n;
             std::memcpy(slot.key, w, sizeof w);
-            slot.text = QString::fromUtf8(sv.data(), qsizetype(n));
+            slot.text = text_of(sv);
         }
         return slot.text;
     }
