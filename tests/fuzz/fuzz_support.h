@@ -22,8 +22,10 @@ namespace tramola::fuzz {
 
 // Saving drops the stops without times and then writes the first stop's arrival and the last
 // stop's departure as null, so a first stop with only an arrival (a last one with only a
-// departure) is written without any time, and the next save drops it. The stops of such a
-// train are the one thing a second save may change: they are left out of the comparison.
+// departure) is written without any time, and the next save drops it. A single stop keeps
+// both its times, so the departure that loading fills in from its arrival is written by the
+// next save. The stops of such trains are the one thing a second save may change: they are
+// left out of the comparison.
 inline void forget_unsettled_stops(Json& saved, Json& saved_again) {
     const auto timeless = [](const Json& stop) {
         for (const char* key : {"arrival_time", "departure_time"}) {
@@ -54,7 +56,7 @@ inline void forget_unsettled_stops(Json& saved, Json& saved_again) {
             for (auto train = trains->begin(); train != trains->end(); ++train) {
                 const auto stops = train->find("stops");
                 if (stops == train->end() || !stops->is_array() ||
-                    std::none_of(stops->begin(), stops->end(), timeless))
+                    (stops->size() != 1 && std::none_of(stops->begin(), stops->end(), timeless)))
                     continue;
                 train->erase("stops");
                 const auto again = trains_again->find(train.key());
