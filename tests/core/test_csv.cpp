@@ -35,6 +35,12 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndEndsEveryRowWithCrLf) {
                                                "\"two\nlines\",\"cr\rhere\",\r\nlast\r\n"));
     const QByteArray bytes = format_csv_utf8_bom({{QStringLiteral("駅")}});
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF\xE9\xA7\x85\r\n"));
+    // A lone surrogate (half of a pair, cut or pasted) becomes U+FFFD, never "?"; a pair is
+    // written as its character.
+    const QString lone = QString(QChar(0xD83D)) + QStringLiteral("a");
+    const QString pair = QString::fromUtf8("\xF0\x9F\x9A\x83");
+    EXPECT_EQ(format_csv_utf8_bom({{lone, pair}}), QByteArray("\xEF\xBB\xBF\xEF\xBF\xBD"
+                                                              "a,\xF0\x9F\x9A\x83\r\n"));
 }
 
 TEST(CsvReader, CommonDialect) {

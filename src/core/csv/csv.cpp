@@ -3,6 +3,7 @@
 #include "sjis.h"
 
 #include "core/file_errors.h"
+#include "core/io/json_writer.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -189,7 +190,7 @@ QString format_csv(const QList<QStringList>& rows) {
 }
 
 QByteArray format_csv_utf8_bom(const QList<QStringList>& rows) {
-    return QByteArray("\xEF\xBB\xBF") + format_csv(rows).toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + utf8_of(format_csv(rows));
 }
 
 QList<QStringList> parse_csv(const QString& text, const CsvLimits& limits) {
