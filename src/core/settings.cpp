@@ -24,8 +24,9 @@ const QString KEY_DIAGRAM_HEIGHT = QStringLiteral("diagram/height_scale");
 
 const QString STANDARD_SCALE = QStringLiteral("standard");
 
-// A few writes of a small file; far longer only when the holder hangs.
-constexpr int LIST_LOCK_TIMEOUT_MS = 3000;
+// Each holder reads and writes one small file, but several instances queue behind one another
+// and a loaded machine slows each of them; only a holder that hangs takes this long.
+constexpr int LIST_LOCK_TIMEOUT_MS = 15000;
 
 } // namespace
 
