@@ -27,4 +27,17 @@ qsizetype code_point_count(const QString& text) {
     return n;
 }
 
+QByteArray utf8_of(const QString& s) {
+    if (QStringView(s).isValidUtf16())
+        return s.toUtf8();
+    QString whole = s;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
+            ++i;
+        else if (whole[i].isSurrogate())
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole.toUtf8();
+}
+
 } // namespace tramola

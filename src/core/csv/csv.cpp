@@ -3,7 +3,7 @@
 #include "sjis.h"
 
 #include "core/file_errors.h"
-#include "core/io/json_writer.h"
+#include "core/text_cut.h"
 
 #include <QFile>
 #include <QStringDecoder>

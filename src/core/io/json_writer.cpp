@@ -1,5 +1,7 @@
 #include "json_writer.h"
 
+#include "core/text_cut.h"
+
 #include <QtGlobal>
 
 namespace tramola {
@@ -116,19 +118,6 @@ void JsonWriter::escape_utf8(std::string_view s) {
         }
     }
     out_.append(s.data() + run, s.size() - run);
-}
-
-QByteArray utf8_of(const QString& s) {
-    if (QStringView(s).isValidUtf16())
-        return s.toUtf8();
-    QString whole = s;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
-            ++i;
-        else if (whole[i].isSurrogate())
-            whole[i] = QChar::ReplacementCharacter;
-    }
-    return whole.toUtf8();
 }
 
 void JsonWriter::string(std::string_view utf8) {

@@ -9,10 +9,6 @@
 
 namespace tramola {
 
-// The UTF-8 of a text, a lone UTF-16 surrogate (half of a pair, cut or pasted) written as
-// U+FFFD so that the change is visible and the file stays valid UTF-8.
-QByteArray utf8_of(const QString& s);
-
 // Streams JSON text in exactly the two layouts of the project file: indented by four spaces
 // per level, or compact without any whitespace. Escaping follows the project file rules
 // (non-ASCII written as is, control characters escaped, lower-case hex).

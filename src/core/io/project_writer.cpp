@@ -6,6 +6,8 @@
 #include "member_layout.h"
 #include "project_io.h"
 
+#include "core/text_cut.h"
+
 #include <QSet>
 
 #include <algorithm>
